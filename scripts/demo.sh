@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts ravel-appserver with its demo
+# database, registers this workstation and opens the client against it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+
+port="${RAVEL_PORT:-9090}"
+data="${XDG_DATA_HOME:-$HOME/.local/share}/ravelotomotiv-demo"
+mkdir -p "$data"
+machine="$(build/bin/ravel-b2b --print-machine-id)"
+
+build/bin/ravel-appserver --port "$port" --db "$data/demo.db" --demo \
+  --register-machine "$machine" 2> "$data/server.log" > "$data/registration.txt" &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do grep -q "listening" "$data/server.log" 2>/dev/null && break; sleep 0.1; done
+echo "Demo login (type these into the login window):"
+cat "$data/registration.txt"
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No DISPLAY: starting the client under Xvfb."
+  xvfb-run -a build/bin/ravel-b2b --host localhost --port "$port"
+else
+  build/bin/ravel-b2b --host localhost --port "$port"
+fi

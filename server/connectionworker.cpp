@@ -1,0 +1,119 @@
+#include "connectionworker.h"
+
+#include "clientsession.h"
+#include "service/frame.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace ravel::server {
+
+namespace {
+
+constexpr int kHeaderSize = 4;
+
+enum class Wait { Ready, Idle, Closed };
+
+// Waits until a whole frame header has arrived.
+Wait waitForHeader(QTcpSocket &socket, int idleTimeoutMs)
+{
+    while (socket.bytesAvailable() < kHeaderSize) {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return Wait::Closed;
+        if (!socket.waitForReadyRead(idleTimeoutMs))
+            return socket.state() == QAbstractSocket::ConnectedState
+                           && socket.error() == QAbstractSocket::SocketTimeoutError
+                       ? Wait::Idle
+                       : Wait::Closed;
+    }
+    return Wait::Ready;
+}
+
+quint32 peekLength(QTcpSocket &socket)
+{
+    uchar header[kHeaderSize];
+    socket.peek(reinterpret_cast<char *>(header), kHeaderSize);
+    return qFromBigEndian<quint32>(header);
+}
+
+// Sends a last error reply when the peer still listens, then closes.
+void closeWith(QTcpSocket &socket, const QString &message, int writeTimeoutMs)
+{
+    if (socket.state() == QAbstractSocket::ConnectedState && !message.isEmpty()) {
+        QString ignored;
+        writeFrame(socket, ClientSession::errorReply(message), qMin(writeTimeoutMs, 5000), &ignored);
+    }
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState && !socket.waitForDisconnected(1000))
+        socket.abort();
+}
+
+} // namespace
+
+ConnectionWorker::ConnectionWorker(qintptr socketDescriptor, StorageProvider &storage,
+                                   const MethodDispatcher &dispatcher, const ConnectionLimits &limits)
+    : m_descriptor(socketDescriptor), m_storage(storage), m_dispatcher(dispatcher), m_limits(limits)
+{
+}
+
+void ConnectionWorker::run()
+{
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(m_descriptor)) {
+        qWarning().noquote() << "cannot take the connection:" << socket.errorString();
+        return;
+    }
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    std::unique_ptr<Storage> storage;
+    try {
+        storage = m_storage.open();
+    } catch (const StorageError &e) {
+        qWarning().noquote() << "storage:" << e.what();
+        closeWith(socket, QStringLiteral("Sunucu hatası: veritabanına bağlanılamadı."), m_limits.writeTimeoutMs);
+        return;
+    }
+    ClientSession session(*storage, m_dispatcher);
+
+    for (;;) {
+        switch (waitForHeader(socket, m_limits.idleTimeoutMs)) {
+        case Wait::Closed:
+            return;
+        case Wait::Idle:
+            closeWith(socket, QStringLiteral("Bağlantı %1 saniye boş kaldı; kapatıldı.")
+                                  .arg(m_limits.idleTimeoutMs / 1000.0), m_limits.writeTimeoutMs);
+            return;
+        case Wait::Ready:
+            break;
+        }
+        const quint32 length = peekLength(socket);
+        if (qint64(length) > m_limits.maxRequestFrame) {
+            closeWith(socket, QStringLiteral("İstek çok büyük: %1 bayt (en çok %2).")
+                                  .arg(length).arg(m_limits.maxRequestFrame), m_limits.writeTimeoutMs);
+            return;
+        }
+        QString error;
+        const std::optional<QByteArray> body =
+            readFrame(socket, m_limits.maxRequestFrame, m_limits.idleTimeoutMs, &error);
+        if (!body) {
+            closeWith(socket, QStringLiteral("Eksik çerçeve: ") + error, m_limits.writeTimeoutMs);
+            return;
+        }
+        ClientSession::Answer answer;
+        try {
+            answer = session.handle(*body);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "connection failed:" << e.what();
+            closeWith(socket, QStringLiteral("Sunucu hatası: istek işlenemedi."), m_limits.writeTimeoutMs);
+            return;
+        }
+        const bool sent = writeFrame(socket, answer.reply, m_limits.writeTimeoutMs, &error);
+        if (!sent || answer.close) {
+            closeWith(socket, {}, m_limits.writeTimeoutMs);
+            return;
+        }
+    }
+}
+
+} // namespace ravel::server

@@ -1,0 +1,137 @@
+#include "demodata.h"
+
+#include <QCryptographicHash>
+
+namespace ravel::server {
+
+namespace {
+
+const QString kFilledKey = QStringLiteral("demo_filled");
+
+// Dealers per kind in the demo set; representatives come one per kind 1 and 2.
+constexpr int kDealersPerKind = 2;
+constexpr int kAccounts = 12;
+
+template <typename List> const auto &pick(const List &list, int i)
+{
+    return list.at(i % list.size());
+}
+
+bool isRepresentativeKind(int kind)
+{
+    return kind == 1 || kind == 2;
+}
+
+} // namespace
+
+DemoDataBuilder::DemoDataBuilder(Storage &storage, DemoVocabulary vocabulary)
+    : m_storage(storage), m_vocabulary(std::move(vocabulary))
+{
+}
+
+void DemoDataBuilder::fill()
+{
+    m_storage.inTransaction([&] {
+        if (!m_storage.setting(kFilledKey).isEmpty())
+            return;
+        // Accounts that no demo user acts for: the representatives choose
+        // among them.
+        while (m_storage.accountCount() < kAccounts - kDealersPerKind * 3)
+            newAccount();
+        for (int kind : kKinds) {
+            const int users = isRepresentativeKind(kind) ? 1 : kDealersPerKind;
+            for (int i = 0; i < users; ++i)
+                createUser(kind);
+        }
+        m_storage.setSetting(kFilledKey, QStringLiteral("1"));
+    });
+}
+
+User DemoDataBuilder::createUser(int kind)
+{
+    User u;
+    m_storage.inTransaction([&] {
+        const int sequence = m_storage.userCount() + 1;
+        u.kind = kind;
+        u.active = 1;
+        QString base;
+        if (isRepresentativeKind(kind)) {
+            const Representative r = newRepresentative();
+            u.representative = r.number;
+            base = asciiUpper(r.name.section(QLatin1Char(' '), 0, 0));
+        } else {
+            const Account a = newAccount();
+            u.account = a.number;
+            base = asciiUpper(a.name.section(QLatin1Char(' '), 0, 0));
+        }
+        u.name = base + QStringLiteral("%1").arg(sequence, 2, 10, QLatin1Char('0'));
+        while (m_storage.userByName(u.name))
+            u.name += QLatin1Char('X');
+        u.password = password(u.name);
+        u.email = u.name.toLower() + QStringLiteral("@bayi.ravel-demo.test");
+        u.number = m_storage.addUser(u);
+    });
+    return u;
+}
+
+Representative DemoDataBuilder::newRepresentative()
+{
+    const int i = int(m_storage.representatives().size());
+    Representative r;
+    r.name = pick(m_vocabulary.personNames, i);
+    r.phone = QStringLiteral("0532 %1 %2 %3")
+                  .arg(410 + i * 7).arg(10 + i * 3 % 90, 2, 10, QLatin1Char('0'))
+                  .arg(20 + i * 11 % 80, 2, 10, QLatin1Char('0'));
+    r.email = asciiUpper(r.name.section(QLatin1Char(' '), 0, 0)).toLower() + QLatin1Char('.')
+              + asciiUpper(r.name.section(QLatin1Char(' '), 1)).toLower()
+              + QStringLiteral("@ravel-demo.test");
+    r.number = m_storage.addRepresentative(r);
+    return r;
+}
+
+Account DemoDataBuilder::newAccount()
+{
+    const int i = m_storage.accountCount();
+    const auto &city = pick(m_vocabulary.cities, i);
+    Account a;
+    // Prefix steps by one, middle and suffix by co-prime strides, so that
+    // names repeat only after many accounts.
+    a.name = pick(m_vocabulary.firmPrefixes, i) + QLatin1Char(' ') + pick(m_vocabulary.firmMiddles, i * 2)
+             + QLatin1Char(' ') + pick(m_vocabulary.firmSuffixes, i * 3);
+    a.code = QStringLiteral("120.01.%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+    a.city = city.name;
+    a.district = pick(city.districts, i);
+    a.address1 = QStringLiteral("%1 SANAYİ SİTESİ %2. BLOK").arg(a.district).arg(i % 9 + 1);
+    a.address2 = QStringLiteral("NO: %1").arg(i * 7 % 120 + 1);
+    a.phone1 = QStringLiteral("0212 %1 %2 %3").arg(500 + i).arg(10 + i % 90).arg(30 + i % 70);
+    a.fax1 = QStringLiteral("0212 %1 %2 %3").arg(500 + i).arg(10 + i % 90).arg(31 + i % 68);
+    a.gsm = QStringLiteral("0533 %1 %2 %3").arg(300 + i * 13 % 600).arg(10 + i % 90).arg(40 + i % 60);
+    a.taxOffice = a.district + QStringLiteral(" V.D.");
+    a.taxNumber = QStringLiteral("%1").arg(3240000000LL + qint64(i) * 7919, 10, 10, QLatin1Char('0'));
+    a.contact = pick(m_vocabulary.personNames, i + 3);
+    a.email = QStringLiteral("muhasebe%1@bayi.ravel-demo.test").arg(i + 1);
+    a.representative = anyRepresentative();
+    a.number = m_storage.addAccount(a);
+    return a;
+}
+
+int DemoDataBuilder::anyRepresentative()
+{
+    const QList<Representative> all = m_storage.representatives();
+    if (all.isEmpty())
+        return newRepresentative().number;
+    return pick(all, m_storage.accountCount()).number;
+}
+
+// Six letters and digits without the easily confused ones (0/O, 1/I).
+QString DemoDataBuilder::password(const QString &seed) const
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPRSTUVYZ23456789");
+    const QByteArray digest = QCryptographicHash::hash(("ravel-demo:" + seed).toUtf8(), QCryptographicHash::Sha256);
+    QString out;
+    for (int i = 0; i < 6; ++i)
+        out.append(alphabet.at(quint8(digest.at(i)) % alphabet.size()));
+    return out;
+}
+
+} // namespace ravel::server

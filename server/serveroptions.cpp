@@ -1,0 +1,66 @@
+#include "serveroptions.h"
+
+#include <QCommandLineParser>
+
+namespace ravel::server {
+
+namespace {
+
+ParsedOptions error(const QString &message, const QCommandLineParser &parser)
+{
+    return {std::nullopt, message + QStringLiteral("\n\n") + parser.helpText(), true};
+}
+
+} // namespace
+
+ParsedOptions parseServerOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Ravel Otomotiv B2B application server."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port to listen on (0: any free port)."),
+                                  QStringLiteral("N"), QStringLiteral("9090"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite database file, or :memory:."),
+                                QStringLiteral("FILE"), QStringLiteral(":memory:"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the demo data set (once per database)."));
+    const QCommandLineOption machine(QStringLiteral("register-machine"),
+                                     QStringLiteral("Bind a workstation's machine ID to a user of the kind "
+                                                    "(MusteriTipi, default 0); prints its login. Repeatable."),
+                                     QStringLiteral("ID[:KIND]"));
+    const QCommandLineOption idle(QStringLiteral("idle-timeout"),
+                                  QStringLiteral("Drop a connection that stays silent this long."),
+                                  QStringLiteral("SECONDS"), QStringLiteral("300"));
+    parser.addOptions({help, port, db, demo, machine, idle});
+
+    if (!parser.parse(arguments))
+        return error(parser.errorText(), parser);
+    if (parser.isSet(help))
+        return {std::nullopt, parser.helpText(), false};
+    if (!parser.positionalArguments().isEmpty())
+        return error(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first(), parser);
+
+    ServerOptions o;
+    bool ok = false;
+    const uint portValue = parser.value(port).toUInt(&ok);
+    if (!ok || portValue > 65535)
+        return error(QStringLiteral("--port must be 0..65535, not \"%1\"").arg(parser.value(port)), parser);
+    o.port = quint16(portValue);
+    o.database = parser.value(db);
+    if (o.database.isEmpty())
+        return error(QStringLiteral("--db needs a file name or :memory:"), parser);
+    o.demo = parser.isSet(demo);
+    o.idleTimeoutSeconds = parser.value(idle).toDouble(&ok);
+    if (!ok || o.idleTimeoutSeconds <= 0 || o.idleTimeoutSeconds > 24 * 3600)
+        return error(QStringLiteral("--idle-timeout must be a number of seconds above 0, not \"%1\"")
+                         .arg(parser.value(idle)), parser);
+    for (const QString &text : parser.values(machine)) {
+        QString why;
+        const auto r = parseMachineRegistration(text, &why);
+        if (!r)
+            return error(QStringLiteral("--register-machine: ") + why, parser);
+        o.registrations.append(*r);
+    }
+    return {o, {}, false};
+}
+
+} // namespace ravel::server

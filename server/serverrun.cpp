@@ -1,0 +1,59 @@
+#include "serverrun.h"
+
+#include "appserver.h"
+#include "demodata.h"
+#include "serveroptions.h"
+#include "sqlitestorage.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <cstdio>
+
+namespace ravel::server {
+
+namespace {
+
+void printLine(FILE *stream, const QString &line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int runAppServer(QCoreApplication &app)
+{
+    const ParsedOptions parsed = parseServerOptions(app.arguments());
+    if (!parsed.options) {
+        printLine(parsed.isError ? stderr : stdout, parsed.message);
+        return parsed.isError ? 2 : 0;
+    }
+    const ServerOptions &options = *parsed.options;
+
+    try {
+        SqliteStorageProvider provider(options.database);
+        {
+            std::unique_ptr<Storage> storage = provider.open();
+            DemoDataBuilder builder(*storage, DemoVocabulary::load());
+            if (options.demo)
+                builder.fill();
+            for (const MachineRegistration &r : options.registrations)
+                printLine(stdout, registrationLine(r.machineId, registerMachine(*storage, builder, r)));
+        }
+
+        ConnectionLimits limits;
+        limits.idleTimeoutMs = int(options.idleTimeoutSeconds * 1000);
+        AppServer server(provider, MethodDispatcher(buildMethodRegistry()), limits);
+        if (!server.listen(QHostAddress::Any, options.port)) {
+            printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(server.errorString()));
+            return 1;
+        }
+        printLine(stderr, QStringLiteral("listening on %1").arg(server.serverPort()));
+        return app.exec();
+    } catch (const std::exception &e) {
+        printLine(stderr, QStringLiteral("ravel-appserver: ") + QString::fromStdString(e.what()));
+        return 1;
+    }
+}
+
+} // namespace ravel::server

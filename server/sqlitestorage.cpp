@@ -1,0 +1,384 @@
+#include "sqlitestorage.h"
+
+#include "schema.h"
+#include "sqlitetransaction.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace ravel::server {
+
+namespace {
+
+const QString kMemoryName = QStringLiteral(":memory:");
+
+[[noreturn]] void fail(const QString &what, const QSqlError &error)
+{
+    throw StorageError((what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+QSqlDatabase openConnection(const QString &name, const QString &databaseName, const QString &options)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(databaseName);
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        fail(QStringLiteral("Veritabanı açılamadı (%1)").arg(databaseName), error);
+    }
+    return db;
+}
+
+} // namespace
+
+// One connection, used by the thread that opened it.
+class SqliteStorage : public Storage {
+public:
+    SqliteStorage(SqliteStorageProvider &provider, const QString &name)
+        : m_provider(provider), m_name(name),
+          m_db(openConnection(name, provider.m_databaseName, provider.m_options))
+    {
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+    }
+
+    ~SqliteStorage() override
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    void inTransaction(const std::function<void()> &work) override
+    {
+        WriteScope scope(*this);
+        SqliteTransaction tx(m_db, m_depth);
+        work();
+        tx.commit();
+    }
+
+    int schemaVersion() override
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'"), {});
+        if (!q.next())
+            return 0;
+        q = exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), {});
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+
+    QString setting(const QString &key, const QString &fallback) override
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+        return q.next() ? q.value(0).toString() : fallback;
+    }
+
+    void setSetting(const QString &key, const QString &value) override
+    {
+        change(QStringLiteral("INSERT INTO settings(key, value) VALUES (?, ?)"
+                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+               {key, value});
+    }
+
+    int addRepresentative(const Representative &r) override
+    {
+        return insert(QStringLiteral("INSERT INTO representatives(satici_no, name, phone, email)"
+                                     " VALUES (?, ?, ?, ?)"),
+                      {nullIfZero(r.number), r.name, r.phone, r.email});
+    }
+
+    QList<Representative> representatives() override
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral("SELECT satici_no, name, phone, email FROM representatives ORDER BY satici_no"), {});
+        QList<Representative> out;
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        return out;
+    }
+
+    int addAccount(const Account &a) override
+    {
+        return insert(QStringLiteral("INSERT INTO accounts(carino, carikod, name, city, district, address1,"
+                                     " address2, phone1, phone2, fax1, gsm, email, tax_office, tax_number,"
+                                     " contact, satici_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {nullIfZero(a.number), a.code, a.name, a.city, a.district, a.address1, a.address2,
+                       a.phone1, a.phone2, a.fax1, a.gsm, a.email, a.taxOffice, a.taxNumber, a.contact,
+                       nullIfZero(a.representative)});
+    }
+
+    std::optional<Account> account(int number) override
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral("SELECT carino, carikod, name, city, district, address1, address2,"
+                                          " phone1, phone2, fax1, gsm, email, tax_office, tax_number, contact,"
+                                          " COALESCE(satici_no, 0) FROM accounts WHERE carino = ?"),
+                           {number});
+        if (!q.next())
+            return std::nullopt;
+        Account a;
+        a.number = q.value(0).toInt();
+        a.code = q.value(1).toString();
+        a.name = q.value(2).toString();
+        a.city = q.value(3).toString();
+        a.district = q.value(4).toString();
+        a.address1 = q.value(5).toString();
+        a.address2 = q.value(6).toString();
+        a.phone1 = q.value(7).toString();
+        a.phone2 = q.value(8).toString();
+        a.fax1 = q.value(9).toString();
+        a.gsm = q.value(10).toString();
+        a.email = q.value(11).toString();
+        a.taxOffice = q.value(12).toString();
+        a.taxNumber = q.value(13).toString();
+        a.contact = q.value(14).toString();
+        a.representative = q.value(15).toInt();
+        return a;
+    }
+
+    int accountCount() override { return count(QStringLiteral("SELECT COUNT(*) FROM accounts")); }
+
+    int addUser(const User &u) override
+    {
+        return insert(QStringLiteral("INSERT INTO users(sirano, machine_id, adi, sifre, musteri_tipi, aktif,"
+                                     " kullanici_mail, carino, satici_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {nullIfZero(u.number), u.machineId.isEmpty() ? QVariant() : QVariant(u.machineId),
+                       u.name, u.password, u.kind, u.active, u.email, nullIfZero(u.account),
+                       nullIfZero(u.representative)});
+    }
+
+    std::optional<User> userByName(const QString &name) override
+    {
+        return oneUser(QStringLiteral("WHERE adi = ?"), {name});
+    }
+
+    std::optional<User> userByMachine(const QString &machineId) override
+    {
+        return oneUser(QStringLiteral("WHERE machine_id = ?"), {machineId});
+    }
+
+    std::optional<User> freeUserOfKind(int kind) override
+    {
+        return oneUser(QStringLiteral("WHERE musteri_tipi = ? AND machine_id IS NULL ORDER BY sirano LIMIT 1"), {kind});
+    }
+
+    void bindMachine(int userNumber, const QString &machineId) override
+    {
+        inTransaction([&] {
+            QSqlQuery q = exec(QStringLiteral("UPDATE users SET machine_id = ? WHERE sirano = ?"), {machineId, userNumber});
+            if (q.numRowsAffected() != 1)
+                throw StorageError(QStringLiteral("Kullanıcı yok: %1").arg(userNumber).toStdString());
+        });
+    }
+
+    int userCount() override { return count(QStringLiteral("SELECT COUNT(*) FROM users")); }
+
+    std::optional<TSonucBilgisi> userRecordByMachine(const QString &machineId) override
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral(
+            "SELECT u.machine_id, COALESCE(r.email, ''), u.sirano, COALESCE(a.name, ''), u.sifre,"
+            " COALESCE(r.satici_no, 0), COALESCE(u.carino, 0), u.aktif, u.kullanici_mail, u.adi,"
+            " COALESCE(r.phone, ''), COALESCE(a.carikod, ''), COALESCE(r.name, ''), u.musteri_tipi,"
+            " (SELECT value FROM settings WHERE key = 'client_version')"
+            " FROM users u"
+            " LEFT JOIN accounts a ON a.carino = u.carino"
+            " LEFT JOIN representatives r ON r.satici_no = COALESCE(u.satici_no, a.satici_no)"
+            " WHERE u.machine_id = ?"), {machineId});
+        if (!q.next())
+            return std::nullopt;
+        TSonucBilgisi b;
+        b.BILGISAYARID = q.value(0).toString();
+        b.SaticiMail = q.value(1).toString();
+        b.Sirano = q.value(2).toInt();
+        b.CariAdi = q.value(3).toString();
+        b.SIFRE = q.value(4).toString();
+        b.SaticiNo = q.value(5).toInt();
+        b.CARINO = q.value(6).toInt();
+        b.AKTIF = q.value(7).toInt();
+        b.Kullanicimail = q.value(8).toString();
+        b.ADI = q.value(9).toString();
+        b.SaticiTelefon = q.value(10).toString();
+        b.carikod = q.value(11).toString();
+        b.Varmi = true;
+        b.SaticiAdi = q.value(12).toString();
+        b.MusteriTipi = q.value(13).toInt();
+        b.Version = q.value(14).isNull() ? TSonucBilgisi().Version : q.value(14).toInt();
+        return b;
+    }
+
+    // Applies the migrations this database lacks, each in its own transaction.
+    void migrate()
+    {
+        inTransaction([&] {
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
+                                " version INTEGER PRIMARY KEY,"
+                                " description TEXT NOT NULL,"
+                                " applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)"), {});
+        });
+        const int current = schemaVersion();
+        if (current > latestSchemaVersion())
+            throw StorageError(QStringLiteral("Veritabanı şeması (%1) bu sunucudan (%2) yeni")
+                                   .arg(current).arg(latestSchemaVersion()).toStdString());
+        for (const Migration &m : schemaMigrations()) {
+            if (m.version <= current)
+                continue;
+            inTransaction([&] {
+                for (const QString &statement : m.statements)
+                    exec(statement, {});
+                exec(QStringLiteral("INSERT INTO schema_version(version, description) VALUES (?, ?)"),
+                     {m.version, m.description});
+            });
+        }
+    }
+
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    // Memory databases: readers share, a writer is alone (see the provider).
+    class ReadScope {
+    public:
+        explicit ReadScope(SqliteStorage &s)
+            : m_lock(s.m_provider.m_memory && s.m_depth == 0 ? &s.m_provider.m_memoryLock : nullptr)
+        {
+            if (m_lock)
+                m_lock->lockForRead();
+        }
+        ~ReadScope() { if (m_lock) m_lock->unlock(); }
+    private:
+        QReadWriteLock *m_lock;
+    };
+    class WriteScope {
+    public:
+        explicit WriteScope(SqliteStorage &s)
+            : m_lock(s.m_provider.m_memory && s.m_depth == 0 ? &s.m_provider.m_memoryLock : nullptr)
+        {
+            if (m_lock)
+                m_lock->lockForWrite();
+        }
+        ~WriteScope() { if (m_lock) m_lock->unlock(); }
+    private:
+        QReadWriteLock *m_lock;
+    };
+
+    static QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
+    // Text columns are NOT NULL: an unset QString is stored as empty text.
+    static QVariant textOrValue(const QVariant &v)
+    {
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            return QVariant(QString(QLatin1String("")));
+        return v;
+    }
+
+    QSqlQuery exec(const QString &sql, const QVariantList &binds)
+    {
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
+            fail(sql, q.lastError());
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, textOrValue(binds.at(i)));
+        if (!q.exec())
+            fail(sql, q.lastError());
+        return q;
+    }
+
+    void change(const QString &sql, const QVariantList &binds)
+    {
+        inTransaction([&] { exec(sql, binds); });
+    }
+
+    int insert(const QString &sql, const QVariantList &binds)
+    {
+        int id = 0;
+        inTransaction([&] { id = exec(sql, binds).lastInsertId().toInt(); });
+        return id;
+    }
+
+    int count(const QString &sql)
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(sql, {});
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+
+    std::optional<User> oneUser(const QString &where, const QVariantList &binds)
+    {
+        ReadScope scope(*this);
+        QSqlQuery q = exec(QStringLiteral("SELECT sirano, COALESCE(machine_id, ''), adi, sifre, musteri_tipi,"
+                                          " aktif, kullanici_mail, COALESCE(carino, 0), COALESCE(satici_no, 0)"
+                                          " FROM users ") + where, binds);
+        if (!q.next())
+            return std::nullopt;
+        User u;
+        u.number = q.value(0).toInt();
+        u.machineId = q.value(1).toString();
+        u.name = q.value(2).toString();
+        u.password = q.value(3).toString();
+        u.kind = q.value(4).toInt();
+        u.active = q.value(5).toInt();
+        u.email = q.value(6).toString();
+        u.account = q.value(7).toInt();
+        u.representative = q.value(8).toInt();
+        return u;
+    }
+
+    SqliteStorageProvider &m_provider;
+    QString m_name;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+};
+
+SqliteStorageProvider::SqliteStorageProvider(const QString &path)
+{
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_memory = path == kMemoryName;
+    if (m_memory) {
+        m_databaseName = QStringLiteral("file:ravel-%1?mode=memory&cache=shared").arg(unique);
+        m_options = QStringLiteral("QSQLITE_OPEN_URI");
+    } else {
+        m_databaseName = path;
+        m_options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    }
+    m_keeper = QStringLiteral("ravel-keeper-%1").arg(unique);
+    openConnection(m_keeper, m_databaseName, m_options);
+    try {
+        if (!m_memory) {
+            QSqlQuery q(QSqlDatabase::database(m_keeper, false));
+            if (!q.prepare(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec())
+                fail(QStringLiteral("WAL"), q.lastError());
+        }
+        std::unique_ptr<Storage> s = open();
+        static_cast<SqliteStorage &>(*s).migrate();
+    } catch (...) {
+        removeKeeper();
+        throw;
+    }
+}
+
+SqliteStorageProvider::~SqliteStorageProvider()
+{
+    removeKeeper();
+}
+
+void SqliteStorageProvider::removeKeeper()
+{
+    QSqlDatabase::database(m_keeper, false).close();
+    QSqlDatabase::removeDatabase(m_keeper);
+}
+
+std::unique_ptr<Storage> SqliteStorageProvider::open()
+{
+    return std::make_unique<SqliteStorage>(*this, nextConnectionName());
+}
+
+QString SqliteStorageProvider::nextConnectionName()
+{
+    return QStringLiteral("%1-%2").arg(m_keeper).arg(m_counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace ravel::server

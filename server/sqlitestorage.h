@@ -1,0 +1,40 @@
+#pragma once
+// SQLite storage through Qt SQL. A file database runs in WAL mode; ":memory:"
+// becomes a shared-cache in-memory database that lives as long as the
+// provider (a keeper connection holds it open), so that every worker's own
+// connection sees the same data.
+
+#include "storage.h"
+
+#include <QAtomicInteger>
+#include <QReadWriteLock>
+#include <QString>
+
+namespace ravel::server {
+
+class SqliteStorageProvider : public StorageProvider {
+public:
+    // path: a database file or ":memory:". Opens the database and applies the
+    // missing schema migrations. Throws StorageError.
+    explicit SqliteStorageProvider(const QString &path);
+    ~SqliteStorageProvider() override;
+
+    std::unique_ptr<Storage> open() override;
+    bool inMemory() const { return m_memory; }
+
+private:
+    friend class SqliteStorage;
+    QString nextConnectionName();
+    void removeKeeper();
+
+    QString m_databaseName;
+    QString m_options;
+    bool m_memory = false;
+    QString m_keeper;
+    QAtomicInteger<quint64> m_counter = 0;
+    // Shared-cache connections lock whole tables and do not wait for each
+    // other; in memory this lock lets writers and readers take turns.
+    QReadWriteLock m_memoryLock;
+};
+
+} // namespace ravel::server

@@ -1,0 +1,52 @@
+#include "sqlitetransaction.h"
+
+#include "storage.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace ravel::server {
+
+SqliteTransaction::SqliteTransaction(QSqlDatabase db, int &depth)
+    : m_db(std::move(db)), m_depth(depth), m_level(depth + 1)
+{
+    exec(m_level == 1 ? QStringLiteral("BEGIN IMMEDIATE")
+                      : QStringLiteral("SAVEPOINT level%1").arg(m_level));
+    ++m_depth;
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (m_done)
+        return;
+    --m_depth;
+    try {
+        if (m_level == 1) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO level%1").arg(m_level));
+            exec(QStringLiteral("RELEASE level%1").arg(m_level));
+        }
+    } catch (const StorageError &) {
+        // A failed rollback leaves SQLite to discard the transaction when
+        // the connection closes; a destructor must not throw.
+    }
+}
+
+void SqliteTransaction::commit()
+{
+    if (m_done)
+        return;
+    exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(m_level));
+    m_done = true;
+    --m_depth;
+}
+
+void SqliteTransaction::exec(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql) || !q.exec())
+        throw StorageError((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+}
+
+} // namespace ravel::server

@@ -1,0 +1,31 @@
+#pragma once
+// Where the client finds its servers: command-line options with environment
+// fallbacks; the defaults point at the local demo server.
+
+#include <QString>
+#include <QStringList>
+
+namespace ravel {
+
+struct HostPort {
+    QString host;
+    int port = 0;
+    QString text() const { return port ? QStringLiteral("%1:%2").arg(host).arg(port) : host; }
+};
+
+struct ClientOptions {
+    HostPort service{QStringLiteral("localhost"), 9090};
+    HostPort webHost{QStringLiteral("localhost"), 8080};
+    HostPort downloadHost{QStringLiteral("localhost"), 8080};
+    bool printMachineId = false;
+};
+
+// Parses "host" or "host:port"; the port stays `defaultPort` when absent.
+bool parseHostPort(const QString &text, int defaultPort, HostPort *out);
+
+// Reads --host, --port, --web-host, --download-host and --print-machine-id,
+// falling back to RAVEL_HOST, RAVEL_PORT, RAVEL_WEB_HOST, RAVEL_DOWNLOAD_HOST.
+// Returns false with *error set on a bad value or an unknown option.
+bool parseClientOptions(const QStringList &arguments, ClientOptions *out, QString *error);
+
+} // namespace ravel

@@ -1,0 +1,39 @@
+#include "clientoptions.h"
+#include "tform1.h"
+#include "utils/dialoghost.h"
+#include "utils/gui/widgetdialoghost.h"
+#include "utils/machineid.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    ravel::ClientOptions options;
+    QString error;
+    if (!ravel::parseClientOptions(arguments, &options, &error)) {
+        std::fprintf(stderr, "%s\nKullanım: ravel-b2b [--host H[:P]] [--port P] [--web-host H[:P]] "
+                             "[--download-host H[:P]] [--print-machine-id]\n",
+                     qPrintable(error));
+        return 2;
+    }
+    if (options.printMachineId) {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(ravel::MachineId()));
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ravel Otomotiv B2B"));
+    ravel::WidgetDialogHost dialogHost;
+    ravel::installDialogHost(&dialogHost);
+
+    ravel::TForm1 form(options);
+    form.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The messages of the wire protocol (docs/protocol.md) and their CBOR
+// encoding. Every frame body is exactly one of these.
+
+#include "wirevalue.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace ravel {
+
+constexpr int kProtocolVersion = 1;
+constexpr const char *kCommandType = "DataSnap.ServerMethod";
+constexpr const char *kCommandPrefix = "TServerMethods1.";
+
+// A body that is not a well-formed message.
+class ProtocolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Client -> server, first frame of every connection.
+struct Hello {
+    int protocol = kProtocolVersion;
+    QString machineId;   // empty before login
+    QString user;
+    QString password;
+};
+
+// Client -> server: one remote method call.
+struct CallRequest {
+    QString commandType = kCommandType;
+    QString commandText;             // "TServerMethods1." + method
+    QList<WireValue> params;         // input parameters by position
+};
+
+// Server -> client: answer to Hello or CallRequest.
+struct Reply {
+    bool ok = true;
+    QString error;                   // server's message when !ok
+    QList<WireValue> out;            // out parameters in order
+    WireValue result;
+};
+
+enum class MessageKind { Hello, Call, Reply };
+
+QByteArray encodeHello(const Hello &h);
+QByteArray encodeCall(const CallRequest &c);
+QByteArray encodeReply(const Reply &r);
+
+// Each decoder throws ProtocolError on a malformed body.
+MessageKind peekMessageKind(const QByteArray &body);
+Hello decodeHello(const QByteArray &body);
+CallRequest decodeCall(const QByteArray &body);
+Reply decodeReply(const QByteArray &body);
+
+} // namespace ravel

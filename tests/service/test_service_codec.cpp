@@ -1,0 +1,128 @@
+#include "service/frame.h"
+#include "service/transferrecords.h"
+#include "service/wiremessages.h"
+
+#include <QDate>
+#include <QTest>
+
+using namespace ravel;
+
+class CodecTest : public QObject {
+    Q_OBJECT
+private slots:
+    void callRoundTripKeepsEveryValueKind()
+    {
+        CallRequest c;
+        c.commandText = "TServerMethods1.SepetEkle2";
+        c.params = {WireValue::obj(Marshal(TSonucBilgisi())), WireValue::int32(-7),
+                    WireValue::string("ŞĞÜİ öçı"), WireValue::real(1234.567),
+                    WireValue::int64(qint64(1) << 40), WireValue::boolean(true), WireValue::null(),
+                    WireValue::stream(QByteArray("\x00\x01\xFF", 3))};
+        const CallRequest d = decodeCall(encodeCall(c));
+        QCOMPARE(d.commandType, QString("DataSnap.ServerMethod"));
+        QCOMPARE(d.commandText, c.commandText);
+        QCOMPARE(d.params.size(), c.params.size());
+        for (int i = 0; i < c.params.size(); ++i) {
+            QCOMPARE(d.params[i].kind, c.params[i].kind);
+            QCOMPARE(d.params[i].scalar, c.params[i].scalar);
+        }
+        QCOMPARE(d.params[0].object, c.params[0].object);
+        QCOMPARE(d.params[7].bytes, c.params[7].bytes);
+        QCOMPARE(peekMessageKind(encodeCall(c)), MessageKind::Call);
+    }
+
+    void tableRoundTripKeepsTypesAndNulls()
+    {
+        auto t = std::make_shared<MemTable>();
+        t->addField("STOK_STOKNO", FieldType::Integer);
+        t->addField("ADI", FieldType::String);
+        t->addField("FIYAT", FieldType::Float);
+        t->addField("TUTAR", FieldType::Currency);
+        t->addField("TARIH", FieldType::Date);
+        t->addField("ZAMAN", FieldType::DateTime);
+        t->addField("SEC", FieldType::Boolean);
+        t->addField("RESIM", FieldType::Blob);
+        t->appendRow({1, "Yağ Filtresi", 12.5, 100.0, QDate(2026, 12, 11),
+                      QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)), true, QByteArray("jpg")});
+        t->appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                      QVariant(), QVariant()});
+        Reply r;
+        r.out = {WireValue::int64(5)};
+        r.result = WireValue::packet(t);
+        const Reply d = decodeReply(encodeReply(r));
+        QVERIFY(d.ok);
+        QCOMPARE(d.out[0].scalar.toLongLong(), 5);
+        QCOMPARE(d.result.kind, WireValue::Kind::Packet);
+        const MemTable &u = *d.result.table;
+        QCOMPARE(u.fieldCount(), 8);
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(u.fields()[c].name, t->fields()[c].name);
+            QCOMPARE(u.fields()[c].type, t->fields()[c].type);
+            QCOMPARE(u.value(0, c), t->value(0, c));
+            QVERIFY(u.value(1, c).isNull());
+        }
+        QCOMPARE(u.value(0, 0).typeId(), QMetaType::Int);
+    }
+
+    void errorReplyCarriesMessage()
+    {
+        Reply r;
+        r.ok = false;
+        r.error = "Sepet bulunamadı";
+        const Reply d = decodeReply(encodeReply(r));
+        QVERIFY(!d.ok);
+        QCOMPARE(d.error, r.error);
+    }
+
+    void malformedBodiesRaise_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray good = encodeCall(CallRequest{kCommandType, "TServerMethods1.X",
+                                                       {WireValue::string("abc")}});
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xFF\xFF\x00garbage", 10);
+        QTest::newRow("truncated") << good.left(good.size() - 3);
+        QTest::newRow("not a map") << QByteArray("\x83\x01\x02\x03", 4);
+        QTest::newRow("no command") << encodeHello(Hello{});
+        QTest::newRow("indefinite map") << QByteArray("\xBF\x63msg\x64call\xFF", 11);
+        QTest::newRow("trailing data") << good + QByteArray("\x01", 1);
+        // An array announcing 2^32 elements with nothing after it.
+        QTest::newRow("huge array") << QByteArray("\xA1\x63msg\x9A\xFF\xFF\xFF\xFF", 10);
+    }
+    void malformedBodiesRaise()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeCall(body));
+    }
+
+    void int32RangeIsChecked()
+    {
+        CallRequest c{kCommandType, "TServerMethods1.X", {WireValue::int64(qint64(1) << 33)}};
+        QByteArray body = encodeCall(c);
+        // Re-tag the 64-bit value as int32: the decoder must refuse it.
+        body.replace(QByteArray("\x61l", 2), QByteArray("\x61i", 2));
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeCall(body));
+    }
+
+    void frameSplitterRefusesOversizeAndSplits()
+    {
+        FrameSplitter s(16);
+        const QByteArray a = frameOf("hello"), b = frameOf("world!");
+        const QByteArray both = a + b;
+        s.feed(both.left(3));
+        QVERIFY(!s.next());
+        s.feed(both.mid(3));
+        QCOMPARE(*s.next(), QByteArray("hello"));
+        QCOMPARE(*s.next(), QByteArray("world!"));
+        QVERIFY(!s.next());
+
+        FrameSplitter big(16);
+        big.feed(QByteArray("\xFF\xFF\xFF\xFF", 4));
+        QVERIFY(!big.next());
+        QVERIFY(big.failed());
+        QVERIFY(big.pendingBytes() == 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CodecTest)
+#include "test_service_codec.moc"

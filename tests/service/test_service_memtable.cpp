@@ -1,0 +1,151 @@
+#include "service/memtable.h"
+
+#include <QTest>
+
+using namespace ravel;
+
+namespace {
+MemTable tableOf(const QList<QPair<QString, FieldType>> &columns, const QList<MemTable::Row> &rows)
+{
+    MemTable t;
+    for (const auto &c : columns)
+        t.addField(c.first, c.second);
+    for (const auto &r : rows)
+        t.appendRow(r);
+    t.open();
+    return t;
+}
+} // namespace
+
+class MemTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readerCopyKeepsFirstColumnsAndReplacesRows()
+    {
+        MemTable target;
+        target.copyFromReader(tableOf({{"IDNO", FieldType::Integer}, {"ADI", FieldType::String}},
+                                      {{1, "A"}, {2, "B"}, {3, "C"}}));
+        QCOMPARE(target.fieldCount(), 2);
+        QCOMPARE(target.recordCount(), 3);
+
+        // Same leading columns plus one more: appended, rows replaced.
+        target.copyFromReader(tableOf({{"IDNO", FieldType::Integer}, {"ADI", FieldType::String},
+                                       {"TUTAR", FieldType::Float}},
+                                      {{9, "Z", 1.5}}));
+        QCOMPARE(target.fieldCount(), 3);
+        QCOMPARE(target.fields()[2].name, QString("TUTAR"));
+        QCOMPARE(target.recordCount(), 1);
+        QCOMPARE(target.value(0, "ADI").toString(), QString("Z"));
+        QCOMPARE(target.value(0, 2).toDouble(), 1.5);
+
+        // A shorter reader keeps every prescribed column; missing cells are null.
+        target.copyFromReader(tableOf({{"IDNO", FieldType::Integer}}, {{4}, {5}}));
+        QCOMPARE(target.fieldCount(), 3);
+        QCOMPARE(target.recordCount(), 2);
+        QVERIFY(target.value(1, "TUTAR").isNull());
+    }
+
+    void readerCopyClashRaisesAndLeavesTableAlone()
+    {
+        MemTable target;
+        target.copyFromReader(tableOf({{"IDNO", FieldType::Integer}, {"ADI", FieldType::String}},
+                                      {{1, "A"}}));
+        try {
+            target.copyFromReader(tableOf({{"ADI", FieldType::String}, {"IDNO", FieldType::Integer}},
+                                          {{"X", 7}}));
+            QFAIL("a clash must raise");
+        } catch (const TableError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("Additional columns must be added after the prescribed columns."));
+        }
+        QCOMPARE(target.fieldCount(), 2);
+        QCOMPARE(target.recordCount(), 1);
+        QCOMPARE(target.value(0, "ADI").toString(), QString("A"));
+    }
+
+    void packetReplacesColumnsAndRows()
+    {
+        MemTable target = tableOf({{"A", FieldType::Integer}}, {{1}, {2}});
+        target.setDisplayFormat(0, "0");
+        target.assignPacket(tableOf({{"B", FieldType::String}, {"C", FieldType::Float}}, {{"x", 2.0}}));
+        QCOMPARE(target.fieldCount(), 2);
+        QCOMPARE(target.fields()[0].name, QString("B"));
+        QCOMPARE(target.recordCount(), 1);
+        QCOMPARE(target.recNo(), 0);
+    }
+
+    void floatFormatOnlyOnPlainFloats_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("float") << int(FieldType::Float) << "#,###,##0.00";
+        QTest::newRow("integer") << int(FieldType::Integer) << "";
+        QTest::newRow("int64") << int(FieldType::Int64) << "";
+        QTest::newRow("string") << int(FieldType::String) << "";
+        QTest::newRow("currency") << int(FieldType::Currency) << "";
+        QTest::newRow("bcd") << int(FieldType::Bcd) << "";
+        QTest::newRow("date") << int(FieldType::Date) << "";
+    }
+    void floatFormatOnlyOnPlainFloats()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, expected);
+        MemTable t;
+        t.addField("X", FieldType(type));
+        ApplyFloatDisplayFormat(t);
+        QCOMPARE(t.fields()[0].displayFormat, expected);
+    }
+
+    void selectedRowTest_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<int>("row");
+        QTest::newRow("closed") << false << QList<int>{} << false << -1;
+        QTest::newRow("empty") << true << QList<int>{} << false << -1;
+        QTest::newRow("all zero") << true << QList<int>{0, 0, 0} << false << -1;
+        QTest::newRow("third only") << true << QList<int>{0, 0, 1, 0} << true << 2;
+        QTest::newRow("first of two") << true << QList<int>{0, 1, 1} << true << 1;
+        QTest::newRow("other values") << true << QList<int>{2, -1, 0} << false << -1;
+    }
+    void selectedRowTest()
+    {
+        QFETCH(bool, open);
+        QFETCH(QList<int>, marks);
+        QFETCH(bool, expected);
+        QFETCH(int, row);
+        MemTable t;
+        t.addField("SIRANO", FieldType::Integer);
+        t.addField("SEC", FieldType::Integer);
+        for (int i = 0; i < marks.size(); ++i)
+            t.appendRow({i + 10, marks[i]});
+        if (open)
+            t.open();
+        else
+            t.close();
+        QCOMPARE(TableHasRows(t), open && !marks.isEmpty());
+        QCOMPARE(SelectedRowTest(t), expected);
+        if (expected) {
+            QCOMPARE(t.recNo(), row);
+            QCOMPARE(t.fieldValue("SIRANO").toInt(), row + 10);
+        }
+    }
+
+    void cursorAndLocate()
+    {
+        MemTable t = tableOf({{"STOK_STOKNO", FieldType::Integer}, {"ADI", FieldType::String}},
+                             {{5, "a"}, {6, "b"}, {7, "c"}});
+        QVERIFY(t.locate("stok_stokno", 7));
+        QCOMPARE(t.fieldValue("ADI").toString(), QString("c"));
+        QVERIFY(!t.locate("STOK_STOKNO", 8));
+        QCOMPARE(t.recNo(), 2);
+        int seen = 0;
+        for (t.first(); !t.eof(); t.next())
+            ++seen;
+        QCOMPARE(seen, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(MemTableTest)
+#include "test_service_memtable.moc"

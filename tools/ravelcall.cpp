@@ -1,0 +1,129 @@
+#include "ravelcall.h"
+
+#include "callarguments.h"
+#include "calloutput.h"
+#include "service/servermethods1client.h"
+#include "service/serviceconnection.h"
+
+#include <QCommandLineParser>
+
+namespace ravel::tools {
+
+namespace {
+
+const QString kHostVariable = QStringLiteral("RAVEL_SERVICE_HOST");
+const QString kPortVariable = QStringLiteral("RAVEL_SERVICE_PORT");
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+QString methodList()
+{
+    QString s = QStringLiteral("Methods:\n");
+    for (const MethodInfo &m : allMethods())
+        s += QStringLiteral("  ") + methodSynopsis(m) + QLatin1Char('\n');
+    return s;
+}
+
+// The logged-in user record of the workstation: BuyukGetir on an
+// unauthenticated connection, as the login window does it.
+TSonucBilgisi logIn(ServiceConnection &connection, const QString &machineId)
+{
+    connection.Open();
+    TServerMethods1Client client(connection);
+    const WireValue answer = client.Call(QStringLiteral("BuyukGetir"), {WireValue::string(machineId)});
+    connection.Close();
+    if (answer.isNull())
+        throw ServiceError("BuyukGetir returned no user record");
+    TSonucBilgisi user = Unmarshal<TSonucBilgisi>(answer.object);
+    if (!user.Varmi)
+        throw ServiceError(QStringLiteral("machine ID \"%1\" is not registered on the server")
+                               .arg(machineId).toStdString());
+    user.BILGISAYARID = machineId;
+    connection.setAuthentication(machineId, user.ADI, user.SIFRE);
+    return user;
+}
+
+} // namespace
+
+int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Calls one remote method of the Ravel application server and prints the answer as JSON.\n"
+        "A TSonucBilgisi parameter takes no ARG: it is the logged-in user record with --machine,\n"
+        "else a new default record."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host (default $%1 or localhost).").arg(kHostVariable),
+                                  QStringLiteral("H"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (default $%1 or 9090).").arg(kPortVariable),
+                                  QStringLiteral("N"));
+    const QCommandLineOption machine(QStringLiteral("machine"),
+                                     QStringLiteral("Log in as the user registered for this machine ID."),
+                                     QStringLiteral("ID"));
+    parser.addOptions({help, host, port, machine});
+    parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name."));
+    parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Its arguments in catalogue order."),
+                                 QStringLiteral("[ARG...]"));
+
+    const auto usage = [&](const QString &problem) {
+        print(err, QStringLiteral("ravel-call: ") + problem + QStringLiteral("\n\n") + parser.helpText() + methodList());
+        return 1;
+    };
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        print(out, parser.helpText() + methodList());
+        return 0;
+    }
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return usage(QStringLiteral("no method given"));
+    const QString methodName = words.takeFirst();
+    const MethodInfo *method = findMethod(methodName);
+    if (!method)
+        return usage(QStringLiteral("unknown method \"%1\"").arg(methodName));
+
+    const QString hostValue = parser.isSet(host) ? parser.value(host)
+                              : qEnvironmentVariable(kHostVariable.toLatin1().constData(), QStringLiteral("localhost"));
+    const QString portText = parser.isSet(port) ? parser.value(port)
+                             : qEnvironmentVariable(kPortVariable.toLatin1().constData(), QStringLiteral("9090"));
+    bool ok = false;
+    const uint portValue = portText.toUInt(&ok);
+    if (!ok || portValue == 0 || portValue > 65535)
+        return usage(QStringLiteral("port must be 1..65535, not \"%1\"").arg(portText));
+
+    ServiceConnection connection;
+    connection.setHostName(hostValue);
+    connection.setPort(quint16(portValue));
+    try {
+        TSonucBilgisi user;
+        if (parser.isSet(machine))
+            user = logIn(connection, parser.value(machine));
+
+        QString problem;
+        const std::optional<QList<WireValue>> args = parseCallArguments(*method, words, user, &problem);
+        if (!args)
+            return usage(problem + QStringLiteral("\nusage: ravel-call [options] ") + methodSynopsis(*method));
+
+        connection.Open();
+        TServerMethods1Client client(connection);
+        QList<WireValue> outs;
+        const WireValue result = client.Call(method->name, *args, &outs);
+        const QByteArray json = callOutputJson(*method, result, outs);
+        connection.Close();
+        std::fwrite(json.constData(), 1, size_t(json.size()), out);
+        std::fputc('\n', out);
+        std::fflush(out);
+        return 0;
+    } catch (const std::exception &e) {
+        print(err, QStringLiteral("ravel-call: ") + QString::fromStdString(e.what()));
+        return 1;
+    }
+}
+
+} // namespace ravel::tools
