@@ -45,7 +45,7 @@ QIODevice *ServerMethodCommand::stream()
     if (!m_stream) {
         m_stream = std::make_unique<QBuffer>();
         m_stream->setData(m_reply.result.bytes);
-        m_stream->open(QIODevice::ReadOnly);
+        m_stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     return m_stream.get();
 }

@@ -99,7 +99,7 @@ Reply ServiceConnection::roundTrip(const QByteArray &body)
     if (!answer)
         fail(error);
     try {
-        return decodeReply(*answer);
+        return decodeReply(std::move(*answer));
     } catch (const ProtocolError &e) {
         fail(QStringLiteral("Malformed reply from the server: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -2,10 +2,11 @@
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
+#include <QCborArray>
+#include <QCborMap>
 #include <QCborValue>
 #include <QDate>
 #include <QDateTime>
-#include <QJsonValue>
 
 namespace ravel {
 
@@ -115,14 +116,17 @@ template <typename Body> QByteArray encodeMap(quint64 members, Body body)
 
 class Reader {
 public:
-    // The reader looks one element ahead whenever it leaves a container; a
-    // trailing null gives it something to find after the message, so that
-    // running out of data always means a truncated body.
-    explicit Reader(const QByteArray &body) : data(body + kSentinel), r(data) {}
+    // Reads the caller's body in place; the body outlives the reader.
+    explicit Reader(const QByteArray &body)
+        : base(body.constData()), size(body.size()), r(body.constData(), body.size()) {}
 
-    static constexpr char kSentinel = char(0xF6);
-    QByteArray data;
+    const char *base;
+    qsizetype size;
     QCborStreamReader r;
+    // Where the last stream value's bytes lie in the body (see streamSpan).
+    qsizetype streamStart = -1;
+    qsizetype streamLength = 0;
+    static constexpr int kMaxDepth = 64;
 
     void check()
     {
@@ -213,7 +217,8 @@ public:
         if (!r.isLengthKnown())
             fail("indefinite-length container");
         if (r.length() == 0) {
-            skip();
+            if (!r.next())
+                fail(expected);
             return false;
         }
         if (!r.enterContainer())
@@ -229,10 +234,83 @@ public:
             fail("container not closed");
     }
 
-    void skip()
+    // Skips one element of any kind. Qt's own next() shares the reader's
+    // trouble with empty containers, so containers are walked here.
+    void skip(int depth = 0)
     {
-        if (!r.next())
+        if (depth > kMaxDepth)
+            fail("nested too deeply");
+        if (r.isArray() || r.isMap()) {
+            const int perEntry = r.isMap() ? 2 : 1;
+            if (enter(true, "container expected")) {
+                while (r.hasNext())
+                    for (int i = 0; i < perEntry; ++i)
+                        skip(depth + 1);
+                leave();
+            }
+        } else if (r.isString()) {
+            text();
+        } else if (r.isByteArray()) {
+            bytes();
+        } else if (!r.next()) {
             fail("cannot skip");
+        }
+    }
+
+    // Any element as a generic value (the members of an object).
+    QCborValue any(int depth = 0)
+    {
+        if (depth > kMaxDepth)
+            fail("nested too deeply");
+        if (r.isMap()) {
+            QCborMap m;
+            if (enterMap()) {
+                while (r.hasNext()) {
+                    const QString key = text();
+                    m.insert(key, any(depth + 1));
+                }
+                leave();
+            }
+            return m;
+        }
+        if (r.isArray()) {
+            QCborArray a;
+            if (enterArray()) {
+                while (r.hasNext())
+                    a.append(any(depth + 1));
+                leave();
+            }
+            return a;
+        }
+        if (r.isString()) return text();
+        if (r.isByteArray()) return bytes();
+        if (r.isInteger()) return integer();
+        if (r.isBool()) return boolean();
+        if (r.isNull() || r.isUndefined()) { r.next(); return QCborValue(QCborValue::Null); }
+        if (r.isDouble() || r.isFloat() || r.isFloat16()) return number();
+        fail("unsupported element");
+    }
+
+    // A stream's bytes are not copied while decoding: only their place in
+    // the body is noted, and the caller cuts them out afterwards.
+    void streamSpan()
+    {
+        if (!r.isByteArray() || !r.isLengthKnown())
+            fail("bytes expected");
+        const qsizetype length = qsizetype(r.length());
+        const qsizetype start = qsizetype(r.currentOffset()) + headerSize(quint64(length));
+        if (length < 0 || start + length > size)
+            fail("bytes beyond the body");
+        streamStart = start;
+        streamLength = length;
+        if (!r.next())
+            fail("broken bytes");
+    }
+
+    static qsizetype headerSize(quint64 length)
+    {
+        return length < 24 ? 1 : length <= 0xFF ? 2 : length <= 0xFFFF ? 3
+             : length <= 0xFFFFFFFFULL ? 5 : 9;
     }
 
     QVariant cell(FieldType type)
@@ -301,7 +379,9 @@ public:
         return t;
     }
 
-    WireValue value()
+    // With `spanOnly`, a stream value's bytes are left for the caller to cut
+    // out of the body (streamStart, streamLength); otherwise they are copied.
+    WireValue value(bool spanOnly = false)
     {
         if (!enterArray())
             fail("value expected");
@@ -324,14 +404,17 @@ public:
             } else {
                 if (!r.isMap())
                     fail("object expected");
-                const QCborValue o = QCborValue::fromCbor(r);
-                check();
-                v = WireValue::obj(o.toMap());
+                v = WireValue::obj(any().toMap());
             }
         }
         else if (kind == tag::Reader) { v = WireValue::reader(table()); }
         else if (kind == tag::Packet) { v = WireValue::packet(table()); }
-        else if (kind == tag::Stream) { v = WireValue::stream(bytes()); }
+        else if (kind == tag::Stream) {
+            v.kind = WireValue::Kind::Stream;
+            streamSpan();
+            if (!spanOnly)
+                v.bytes = QByteArray(base + streamStart, streamLength);
+        }
         else fail("unknown value tag");
         leave();
         return v;
@@ -352,16 +435,22 @@ public:
     // which must consume the value or return false to have it skipped.
     template <typename F> void members(F member)
     {
-        if (enterMap()) {
-            while (r.hasNext()) {
-                const QString key = text();
-                if (!member(key))
-                    skip();
-            }
-            leave();
+        if (!r.isMap() || !r.isLengthKnown() || r.length() == 0 || !r.enterContainer())
+            fail("message map expected");
+        while (r.hasNext()) {
+            const QString key = text();
+            if (!member(key))
+                skip();
         }
-        check();
-        if (r.currentOffset() != data.size() - 1)
+        // Leaving the outermost map makes the reader look past the end of
+        // the body, which it may report as end-of-file: that is the normal end.
+        if (r.hasNext())
+            fail("map not closed");
+        if (!r.leaveContainer() && r.lastError() != QCborError::EndOfFile)
+            fail("map not closed");
+        if (r.lastError() != QCborError::NoError && r.lastError() != QCborError::EndOfFile)
+            fail("invalid CBOR");
+        if (r.currentOffset() != size)
             fail("data after the message");
     }
 };
@@ -457,22 +546,36 @@ CallRequest decodeCall(const QByteArray &body)
     return c;
 }
 
-Reply decodeReply(const QByteArray &body)
+Reply decodeReply(QByteArray body)
 {
-    Reader rd(body);
     Reply rep;
-    QString msg;
-    rd.members([&](const QString &key) {
-        if (key == QLatin1String("msg")) msg = rd.text();
-        else if (key == QLatin1String("ok")) rep.ok = rd.boolean();
-        else if (key == QLatin1String("error")) rep.error = rd.text();
-        else if (key == QLatin1String("out")) rep.out = rd.values();
-        else if (key == QLatin1String("result")) rep.result = rd.value();
-        else return false;
-        return true;
-    });
-    if (msg != QLatin1String("reply"))
-        fail("reply expected");
+    qsizetype streamStart = -1, streamLength = 0;
+    {
+        Reader rd(body);
+        QString msg;
+        rd.members([&](const QString &key) {
+            if (key == QLatin1String("msg")) msg = rd.text();
+            else if (key == QLatin1String("ok")) rep.ok = rd.boolean();
+            else if (key == QLatin1String("error")) rep.error = rd.text();
+            else if (key == QLatin1String("out")) rep.out = rd.values();
+            else if (key == QLatin1String("result")) {
+                rd.streamStart = -1;
+                rep.result = rd.value(true);
+                streamStart = rd.streamStart;
+                streamLength = rd.streamLength;
+            }
+            else return false;
+            return true;
+        });
+        if (msg != QLatin1String("reply"))
+            fail("reply expected");
+    }
+    if (rep.result.kind == WireValue::Kind::Stream) {
+        // Cutting both ends of an unshared array moves pointers, not bytes.
+        body.truncate(streamStart + streamLength);
+        body.remove(0, streamStart);
+        rep.result.bytes = std::move(body);
+    }
     return rep;
 }
 

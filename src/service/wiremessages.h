@@ -54,6 +54,8 @@ QByteArray encodeReply(const Reply &r);
 MessageKind peekMessageKind(const QByteArray &body);
 Hello decodeHello(const QByteArray &body);
 CallRequest decodeCall(const QByteArray &body);
-Reply decodeReply(const QByteArray &body);
+// Takes the body by value: a stream result keeps the body's storage (pass
+// it with std::move to avoid copying large streams).
+Reply decodeReply(QByteArray body);
 
 } // namespace ravel

@@ -64,6 +64,27 @@ private slots:
         QCOMPARE(u.value(0, 0).typeId(), QMetaType::Int);
     }
 
+    // Empty containers nested at the end of their parents are where Qt's
+    // own reader loses its place; objects carry them (an empty list).
+    void emptyNestedContainersAndSkipping()
+    {
+        Reply r;
+        r.out = {};
+        r.result = WireValue::obj(Marshal(TAcilisEkranlariki()));
+        const QByteArray body = encodeReply(r);
+        QCOMPARE(peekMessageKind(body), MessageKind::Reply);
+        const Reply d = decodeReply(body);
+        QCOMPARE(d.result.kind, WireValue::Kind::Object);
+        QVERIFY(Unmarshal<TAcilisEkranlariki>(d.result.object).Ekranlar.isEmpty());
+
+        Reply s;
+        s.out = {WireValue::int64(4)};
+        s.result = WireValue::stream("abcd");
+        QByteArray streamBody = encodeReply(s);
+        QCOMPARE(peekMessageKind(streamBody), MessageKind::Reply);
+        QCOMPARE(decodeReply(std::move(streamBody)).result.bytes, QByteArray("abcd"));
+    }
+
     void errorReplyCarriesMessage()
     {
         Reply r;
@@ -84,7 +105,7 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() - 3);
         QTest::newRow("not a map") << QByteArray("\x83\x01\x02\x03", 4);
         QTest::newRow("no command") << encodeHello(Hello{});
-        QTest::newRow("indefinite map") << QByteArray("\xBF\x63msg\x64call\xFF", 11);
+        QTest::newRow("indefinite map") << QByteArray("\xBF\x63" "msg" "\x64" "call" "\xFF", 11);
         QTest::newRow("trailing data") << good + QByteArray("\x01", 1);
         // An array announcing 2^32 elements with nothing after it.
         QTest::newRow("huge array") << QByteArray("\xA1\x63msg\x9A\xFF\xFF\xFF\xFF", 10);

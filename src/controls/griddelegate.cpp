@@ -1,0 +1,202 @@
+#include "griddelegate.h"
+
+#include "controls/memtablemodel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QTableView>
+
+namespace ravel {
+
+namespace {
+constexpr int kPadding = 4;
+using RowKind = MemTableModel::RowKind;
+} // namespace
+
+GridDelegate::GridDelegate(QTableView *view, const MemTableModel *model, const GridOptions *options, QObject *parent)
+    : QStyledItemDelegate(parent), m_view(view), m_model(model), m_options(options), m_pictures(400)
+{
+}
+
+void GridDelegate::setCellPainter(int column, CellPainter painter)
+{
+    if (painter)
+        m_painters.insert(column, std::move(painter));
+    else
+        m_painters.remove(column);
+}
+
+QColor GridDelegate::rowBackground(int viewRow, bool selected)
+{
+    if (selected)
+        return gridcolors::kSelection;
+    return viewRow % 2 ? gridcolors::kOddRow : gridcolors::kEvenRow;
+}
+
+int GridDelegate::rowLeft() const
+{
+    const QHeaderView *h = m_view->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            return h->sectionViewportPosition(logical);
+    }
+    return 0;
+}
+
+void GridDelegate::paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const
+{
+    const auto kind = RowKind(index.data(MemTableModel::RowKindRole).toInt());
+    const bool selected = opt.state & QStyle::State_Selected;
+    p->fillRect(opt.rect, selected ? gridcolors::kSelection
+                                   : (kind == RowKind::GroupHeader ? gridcolors::kGroupRow : gridcolors::kFooter));
+    p->setPen(gridcolors::kGridLine);
+    p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+    p->setPen(Qt::black);
+    if (kind == RowKind::GroupFooter) {
+        QFont f = opt.font;
+        f.setBold(true);
+        p->setFont(f);
+        const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        p->drawText(opt.rect.adjusted(kPadding, 0, -kPadding, 0), int(align), index.data().toString());
+        return;
+    }
+    // The group text runs across the whole row; each cell draws its slice.
+    const int level = index.data(MemTableModel::LevelRole).toInt();
+    const bool expanded = index.data(MemTableModel::ExpandedRole).toBool();
+    const int left = rowLeft() + level * kGroupIndent;
+    p->save();
+    p->setClipRect(opt.rect);
+    p->setRenderHint(QPainter::Antialiasing);
+    const int cy = opt.rect.center().y();
+    QPolygonF arrow;
+    if (expanded)
+        arrow << QPointF(left + 5, cy - 3) << QPointF(left + 15, cy - 3) << QPointF(left + 10, cy + 3);
+    else
+        arrow << QPointF(left + 7, cy - 5) << QPointF(left + 13, cy) << QPointF(left + 7, cy + 5);
+    p->setPen(Qt::NoPen);
+    p->setBrush(gridcolors::kHeader.darker(120));
+    p->drawPolygon(arrow);
+    QFont f = opt.font;
+    f.setBold(true);
+    p->setFont(f);
+    p->setPen(Qt::black);
+    const QRect textRect(left + 20, opt.rect.top(), m_view->viewport()->width() * 4, opt.rect.height());
+    p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, index.data(MemTableModel::GroupTextRole).toString());
+    p->restore();
+}
+
+void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const
+{
+    const quint64 key = (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
+    QPixmap *pm = m_pictures.object(key);
+    if (!pm) {
+        QImage img;
+        img.loadFromData(m_model->rawValue(tableRow, column).toByteArray());
+        pm = new QPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+        m_pictures.insert(key, pm);
+    }
+    if (pm->isNull())
+        return;
+    const QRect area = r.adjusted(2, 2, -2, -2);
+    const QPixmap scaled = pm->scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, scaled.size(), area), scaled);
+}
+
+void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (RowKind(index.data(MemTableModel::RowKindRole).toInt()) != RowKind::Data) {
+        paintGroupRow(p, opt, index);
+        return;
+    }
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QColor bg = rowBackground(index.row(), selected);
+    p->fillRect(opt.rect, bg);
+    const int column = index.column();
+    const GridColumn &col = m_model->columns().at(column);
+    const int tableRow = index.data(MemTableModel::TableRowRole).toInt();
+
+    if (col.kind == CellKind::Custom || m_painters.contains(column)) {
+        auto it = m_painters.constFind(column);
+        if (it != m_painters.cend()) {
+            p->save();
+            CellPaintArgs args{p, opt.rect, m_model->table(), tableRow, index.row(), selected, bg, opt.font};
+            it.value()(args);
+            p->restore();
+        }
+    } else {
+        const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        const QRect content = opt.rect.adjusted(kPadding, 1, -kPadding, -1);
+        switch (col.kind) {
+        case CellKind::Text: case CellKind::Number: case CellKind::WrappedText: {
+            p->setPen(selected ? gridcolors::kSelectionText : opt.palette.color(QPalette::Text));
+            p->setFont(opt.font);
+            const QString text = opt.text;
+            if (col.kind == CellKind::WrappedText) {
+                p->save();
+                p->setClipRect(content);
+                p->drawText(content, int(align) | Qt::TextWordWrap, text);
+                p->restore();
+            } else {
+                p->drawText(content, int(align), opt.fontMetrics.elidedText(text, Qt::ElideRight, content.width()));
+            }
+            break;
+        }
+        case CellKind::CheckBox: {
+            QStyleOptionButton box;
+            box.state = QStyle::State_Enabled
+                      | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+            const QStyle *style = m_view->style();
+            const int w = style->pixelMetric(QStyle::PM_IndicatorWidth);
+            const int h = style->pixelMetric(QStyle::PM_IndicatorHeight);
+            box.rect = QStyle::alignedRect(Qt::LeftToRight, align, QSize(w, h), content);
+            style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, m_view);
+            break;
+        }
+        case CellKind::Picture:
+            paintPicture(p, opt.rect, tableRow, column);
+            break;
+        default: {
+            const QPixmap pm = index.data(Qt::DecorationRole).value<QPixmap>();
+            if (!pm.isNull())
+                p->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, align, pm.size() / pm.devicePixelRatio(), content), pm);
+            break;
+        }
+        }
+    }
+    p->setPen(gridcolors::kGridLine);
+    p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+    p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+    if (m_options->focusRectangle && (opt.state & QStyle::State_HasFocus)) {
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(opt.rect.adjusted(1, 1, -2, -2));
+    }
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int h = m_options->rowHeight;
+    if (RowKind(index.data(MemTableModel::RowKindRole).toInt()) == RowKind::GroupHeader)
+        return QSize(20, h);
+    const GridColumn &col = m_model->columns().at(index.column());
+    switch (col.kind) {
+    case CellKind::Text: case CellKind::Number: case CellKind::WrappedText: {
+        const QString text = index.data().toString();
+        int w = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            w = qMax(w, option.fontMetrics.horizontalAdvance(line));
+        return QSize(w + 2 * kPadding + 2, h);
+    }
+    case CellKind::Picture: return QSize(h * 4 / 3, h);
+    case CellKind::Custom: return QSize(150, h);
+    default: return QSize(30, h);
+    }
+}
+
+} // namespace ravel

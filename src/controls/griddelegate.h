@@ -1,0 +1,64 @@
+#pragma once
+// Paints the grid's cells: alternating row colours, the selection colour
+// with black text, white grid lines, each cell kind (icons, check boxes,
+// pictures, wrapped text), group rows and group footers, and the custom
+// cell hook.
+
+#include "controls/gridlook.h"
+#include "service/memtable.h"
+
+#include <QCache>
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QTableView;
+
+namespace ravel {
+
+class MemTableModel;
+
+// What a custom cell painter gets. The background is already filled.
+struct CellPaintArgs {
+    QPainter *painter = nullptr;
+    QRect rect;
+    const MemTable *table = nullptr;
+    int tableRow = -1;
+    int viewRow = -1;
+    bool selected = false;
+    QColor background;
+    QFont font;
+};
+using CellPainter = std::function<void(const CellPaintArgs &)>;
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    GridDelegate(QTableView *view, const MemTableModel *model, const GridOptions *options, QObject *parent = nullptr);
+
+    void setCellPainter(int column, CellPainter painter);
+    bool hasCellPainter(int column) const { return m_painters.contains(column); }
+    // Pictures are decoded once per row and kept until the model resets.
+    void forgetPictures() { m_pictures.clear(); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static QColor rowBackground(int viewRow, bool selected);
+    static constexpr int kGroupIndent = 18;
+
+private:
+    void paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const;
+    void paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const;
+    int rowLeft() const;
+
+    QTableView *m_view;
+    const MemTableModel *m_model;
+    const GridOptions *m_options;
+    QHash<int, CellPainter> m_painters;
+    mutable QCache<quint64, QPixmap> m_pictures;
+};
+
+} // namespace ravel

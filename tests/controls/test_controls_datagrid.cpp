@@ -1,0 +1,373 @@
+// The data grid on real widgets: customization rules, footer summaries,
+// widths, header filters, type-ahead, sorting, grouping and refills.
+
+#include "gridfixture.h"
+
+#include "controls/filterpopup.h"
+#include "controls/gridfooter.h"
+#include "controls/gridheader.h"
+#include "controls/gridwidths.h"
+#include "controls/memtablemodel.h"
+#include "utils/formats.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ravel;
+using gridtest::Fixture;
+
+namespace {
+
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+QAction *menuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// The column's cell texts in display order.
+QStringList shownColumn(const DataGrid &grid, int column)
+{
+    QStringList out;
+    for (int i = 0; i < grid.rowCount(); ++i)
+        out << grid.model()->cellText(grid.model()->dataTableRow(i), column);
+    return out;
+}
+
+void fillStock(Fixture &f)
+{
+    f.addRow(1, "B1", "Fren Balatası", "BOSCH", 9, 1234.5);
+    f.addRow(0, "B2", "Şanzıman Yağı", "VALEO", 100, 10.25);
+    f.addRow(3, "B3", "Filtre", "BOSCH", 10, 0.255);
+    f.addRow(1, "B4", "İç Lamba", "MAHLE", 1, 2);
+}
+
+} // namespace
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void customizationListsOnlyOfferedColumns()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+
+        // A right click on the header opens the list.
+        QHeaderView *h = f.grid->header();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), h->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(h->viewport(), &ev);
+        auto *menu = f.grid->findChild<QMenu *>("columnCustomization");
+        QVERIFY(menu);
+        QCOMPARE(menuTexts(menu), QStringList({"Durum", "Kod", "Açıklama", "Marka", "Miktar", "Fiyat", "Tarih", "Oem1", "Yok Alan"}));
+        QVERIFY(!menuAction(menu, "Oem1")->isChecked());
+        QVERIFY(menuAction(menu, "Kod")->isChecked());
+
+        // Checking a hidden column shows it; unchecking hides it.
+        menuAction(menu, "Oem1")->trigger();
+        QVERIFY(f.grid->isColumnShown(f.col("OEM1")));
+        menuAction(menu, "Kod")->trigger();
+        QVERIFY(!f.grid->isColumnShown(f.col("BARKOD")));
+        menu->close();
+
+        // Code withdraws and offers columns (the user-kind rules).
+        f.grid->setColumnOffered(f.col("OEM1"), false);
+        f.grid->setColumnOffered(f.col("STOK_STOKNO"), true);
+        menu = f.grid->showCustomizationMenu(QPoint(0, 0));
+        QVERIFY(!menuTexts(menu).contains("Oem1"));
+        QVERIFY(menuTexts(menu).contains("STOK_STOKNO"));
+        QVERIFY(f.grid->isColumnShown(f.col("OEM1")));   // withdrawing does not hide
+        menu->close();
+    }
+
+    void footerSummariesSitUnderTheirColumns()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setSummaries({{"BARKOD", SummaryKind::Count}, {"FIYAT", SummaryKind::Sum}, {"OEM1", SummaryKind::Count}});
+        f.grid->setTable(&f.table);
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        f.grid->applyProportionalWidths();
+
+        QCOMPARE(f.grid->footerText(f.col("BARKOD")), QString("4"));
+        QCOMPARE(f.grid->footerText(f.col("FIYAT")), FormatFloat("#,###,##0.00", 1234.5 + 10.25 + 0.255 + 2));
+        QCOMPARE(f.grid->footerText(f.col("FIYAT")), QString("1,247.01"));
+        QCOMPARE(f.grid->footerText(f.col("OEM1")), QString());   // its column is hidden
+
+        // Each cell lies exactly under its header section.
+        const QList<GridFooter::Cell> cells = f.grid->footer()->cells();
+        QCOMPARE(cells.size(), 2);
+        for (const GridFooter::Cell &c : cells) {
+            const QPoint headerLeft = f.grid->header()->viewport()->mapTo(f.grid.get(),
+                                          QPoint(f.grid->header()->sectionViewportPosition(c.column), 0));
+            QCOMPARE(f.grid->footer()->mapTo(f.grid.get(), c.rect.topLeft()).x(), headerLeft.x());
+            QCOMPARE(c.rect.width(), f.grid->columnWidth(c.column));
+        }
+
+        f.grid->setColumnShown(f.col("FIYAT"), false);
+        QCOMPARE(f.grid->footerText(f.col("FIYAT")), QString());
+        f.grid->setColumnShown(f.col("OEM1"), true);
+        QCOMPARE(f.grid->footerText(f.col("OEM1")), QString("4"));
+
+        // A filter narrows the summaries to the rows shown.
+        f.grid->setColumnShown(f.col("FIYAT"), true);
+        f.grid->setFilter(f.col("MARKA"), {"BOSCH"});
+        QCOMPARE(f.grid->footerText(f.col("BARKOD")), QString("2"));
+        QCOMPARE(f.grid->footerText(f.col("FIYAT")), QString("1,234.76"));
+    }
+
+    void proportionalWidths_data()
+    {
+        QTest::addColumn<QVector<int>>("weights");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QVector<int>>("expected");
+        QTest::newRow("1,2,3 in 636") << QVector<int>{1, 2, 3} << 636 << QVector<int>{101, 202, 303};
+        QTest::newRow("unit truncated") << QVector<int>{1, 2, 3} << 641 << QVector<int>{101, 202, 303};
+        QTest::newRow("zero weights keep zero") << QVector<int>{0, 2} << 230 << QVector<int>{0, 200};
+        QTest::newRow("sum 0: best fit") << QVector<int>{0, 0} << 636 << QVector<int>{};
+        QTest::newRow("narrower than 30") << QVector<int>{1} << 20 << QVector<int>{0};
+    }
+
+    void proportionalWidths()
+    {
+        QFETCH(QVector<int>, weights);
+        QFETCH(int, width);
+        QFETCH(QVector<int>, expected);
+        QCOMPARE(ProportionalWidths(weights, width), expected);
+    }
+
+    void gridAppliesWeightsToVisibleColumns()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        for (int c = 0; c < f.grid->columnCount(); ++c)
+            f.grid->setColumnShown(c, false);
+        // Durum (1), Kod (2), Açıklama (3): weights 1, 2, 3.
+        for (const char *field : {"DURUM", "BARKOD", "ADI"})
+            f.grid->setColumnShown(f.col(field), true);
+        f.grid->resize(636, 300);
+        f.grid->applyProportionalWidths();
+        QCOMPARE(f.grid->columnWidth(f.col("DURUM")), 101);
+        QCOMPARE(f.grid->columnWidth(f.col("BARKOD")), 202);
+        QCOMPARE(f.grid->columnWidth(f.col("ADI")), 303);
+
+        // Weights summing to 0 fall back to best fit: wide enough for the text.
+        for (const char *field : {"DURUM", "BARKOD", "ADI"})
+            f.grid->setColumnWeight(f.col(field), 0);
+        f.grid->setColumnWidth(f.col("ADI"), 5);
+        f.grid->applyProportionalWidths();
+        QVERIFY(f.grid->columnWidth(f.col("ADI")) > QFontMetrics(f.grid->font()).horizontalAdvance("Şanzıman Yağı"));
+
+        QVERIFY(!IsWideScreen(1152));
+        QVERIFY(IsWideScreen(1153));
+    }
+
+    void cellsShowFormatsIconsAndAbsentFields()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        MemTableModel *m = f.grid->model();
+        QCOMPARE(m->index(0, f.col("FIYAT")).data().toString(), QString("1,234.50"));
+        QCOMPARE(m->index(2, f.col("FIYAT")).data().toString(), QString("0.26"));
+        QCOMPARE(m->index(0, f.col("MIKTAR")).data().toString(), QString("9"));
+        QCOMPARE(m->index(0, f.col("TARIH")).data().toString(), QString("01.01.2024"));
+        QCOMPARE(m->index(0, f.col("DURUM")).data(MemTableModel::CellTextRole).toString(), QString("Var"));
+        QVERIFY(!m->index(0, f.col("DURUM")).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(m->index(0, f.col("DURUM")).data().toString(), QString());
+        const int absent = f.grid->findColumn("YOKALAN");
+        QCOMPARE(m->index(0, absent).data().toString(), QString());
+        QCOMPARE(m->headerData(f.col("STOK_STOKNO"), Qt::Horizontal).toString(), QString("STOK_STOKNO"));
+    }
+
+    void headerFilterListsValuesAndFilters()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        f.grid->applyProportionalWidths();
+
+        // A click on the button of "Marka" opens its value list.
+        const int marka = f.col("MARKA");
+        const QRect button = f.grid->header()->filterButtonRect(marka);
+        QVERIFY(!button.isNull());
+        QTest::mouseClick(f.grid->header()->viewport(), Qt::LeftButton, {}, button.center());
+        FilterPopup *popup = f.grid->filterPopup();
+        QVERIFY(popup);
+        QListWidget *list = popup->list();
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        QCOMPARE(items, QStringList({"(Tümü)", "BOSCH", "MAHLE", "VALEO"}));
+        QCOMPARE(f.grid->model()->sortColumn(), -1);   // the button does not sort
+
+        const QRect bosch = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, bosch.center());
+        QCOMPARE(shownColumn(*f.grid, f.col("BARKOD")), QStringList({"B1", "B3"}));
+        QVERIFY(f.grid->isFiltered());
+        const QRect valeo = list->visualItemRect(list->item(3));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, valeo.center());
+        QCOMPARE(shownColumn(*f.grid, f.col("BARKOD")), QStringList({"B1", "B2", "B3"}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(!f.grid->isFiltered());
+        QCOMPARE(f.grid->rowCount(), 4);
+
+        // The state column filters on the descriptions; code clears filters.
+        f.grid->showFilterPopup(f.col("DURUM"));
+        QCOMPARE(f.grid->filterPopup()->list()->count(), 4);   // (Tümü), Var, Yok, Yolda
+        f.grid->filterPopup()->close();
+        f.grid->setFilter(f.col("DURUM"), {"Var"});
+        QCOMPARE(shownColumn(*f.grid, f.col("BARKOD")), QStringList({"B1", "B4"}));
+        f.grid->clearFilter();
+        QCOMPARE(f.grid->rowCount(), 4);
+    }
+
+    void typeAheadSearchesTheFocusedColumn()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QTableView *view = f.grid->view();
+        view->setFocus();
+        view->setCurrentIndex(f.grid->model()->index(0, f.col("ADI")));
+
+        QTest::keyClicks(view, "fi");
+        QCOMPARE(f.grid->focusedRow(), 2);            // "Filtre", not "Fren"
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        for (const QString &ch : {QString("ş"), QString("A")})
+            QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, ch, Qt::NoModifier);
+        QCOMPARE(f.grid->focusedRow(), 1);            // "Şanzıman Yağı"
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(view, "i");
+        QCOMPARE(f.grid->focusedRow(), 3);            // "İç Lamba": dotted capital I
+        QCOMPARE(f.grid->focusedColumn(), f.col("ADI"));
+    }
+
+    void sortingByHeaderAndSwitchedOff()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        f.grid->applyProportionalWidths();
+        QHeaderView *h = f.grid->header();
+        const int miktar = f.col("MIKTAR");
+        const QPoint caption(h->sectionViewportPosition(miktar) + 8, h->height() / 2);
+
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(shownColumn(*f.grid, miktar), QStringList({"1", "9", "10", "100"}));   // numbers, not text
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(shownColumn(*f.grid, miktar), QStringList({"100", "10", "9", "1"}));
+
+        // Double click reports the table row, whatever the order.
+        QSignalSpy dbl(f.grid.get(), &DataGrid::rowDoubleClicked);
+        const QRect first = f.grid->view()->visualRect(f.grid->model()->index(0, miktar));
+        QTest::mouseClick(f.grid->view()->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(f.grid->view()->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(dbl.first().first().toInt(), 1);   // MIKTAR 100 is table row 1
+
+        f.grid->setSortingEnabled(false);
+        QCOMPARE(shownColumn(*f.grid, miktar), QStringList({"9", "100", "10", "1"}));   // table order again
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(shownColumn(*f.grid, miktar), QStringList({"9", "100", "10", "1"}));
+        QCOMPARE(f.grid->model()->sortColumn(), -1);
+    }
+
+    void groupingShowsGroupsCountsAndFooters()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setSummaries({{"FIYAT", SummaryKind::Sum}, {"BARKOD", SummaryKind::Count}});
+        f.grid->setTable(&f.table);
+        MemTableModel *m = f.grid->model();
+        const int marka = f.col("MARKA");
+        f.grid->setGroupColumns({marka});
+        f.grid->collapseAll();
+
+        // Collapsed: a group row and its footer per brand, in ascending order.
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(m->index(0, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : BOSCH (2)"));
+        QCOMPARE(m->index(2, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : MAHLE (1)"));
+        QCOMPARE(m->rowKind(1), MemTableModel::RowKind::GroupFooter);
+        QCOMPARE(m->index(1, f.col("FIYAT")).data().toString(), QString("1,234.76"));
+        QCOMPARE(m->index(1, f.col("BARKOD")).data().toString(), QString("2"));
+        QCOMPARE(f.grid->rowCount(), 4);
+
+        // A click on a group row opens it; expand all and collapse all.
+        f.grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QTest::mouseClick(f.grid->view()->viewport(), Qt::LeftButton, {},
+                          f.grid->view()->visualRect(m->index(0, f.col("BARKOD"))).center());
+        QCOMPARE(m->rowCount(), 8);
+        QCOMPARE(m->tableRowAt(1), 0);
+        QCOMPARE(m->tableRowAt(2), 2);
+        f.grid->expandAll();
+        QCOMPARE(m->rowCount(), 10);
+        f.grid->collapseAll();
+        QCOMPARE(m->rowCount(), 6);
+
+        // Two levels: brand, then state.
+        f.grid->setGroupColumns({marka, f.col("DURUM")});
+        f.grid->expandAll();
+        QCOMPARE(m->index(1, 0).data(MemTableModel::GroupTextRole).toString(), QString("Durum : 1 (1)"));
+        QCOMPARE(m->index(1, 0).data(MemTableModel::LevelRole).toInt(), 1);
+    }
+
+    void refillInsideAnUpdateResetsOnce()
+    {
+        Fixture f;
+        fillStock(f);
+        f.grid->setTable(&f.table);
+        f.grid->view()->setCurrentIndex(f.grid->model()->index(1, 1));
+        QSignalSpy resets(f.grid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy focus(f.grid.get(), &DataGrid::focusedRowChanged);
+
+        f.grid->beginUpdate();
+        f.grid->setTable(nullptr);
+        f.grid->clearFilter();
+        f.table.clearRows();
+        for (int i = 0; i < 50; ++i)
+            f.addRow(i % 7, QString("N%1").arg(i), "Yeni", "NGK", i, i * 1.5);
+        f.grid->setTable(&f.table);
+        QCOMPARE(resets.count(), 0);
+        f.grid->endUpdate();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(f.grid->rowCount(), 50);
+        QCOMPARE(f.grid->focusedRow(), -1);
+        QCOMPARE(focus.count(), 1);
+
+        // Detached, the grid has no rows and reads nothing.
+        f.grid->setTable(nullptr);
+        QCOMPARE(f.grid->model()->rowCount(), 0);
+        QCOMPARE(f.grid->focusedValue("BARKOD"), QVariant());
+        f.grid->setTable(&f.table);
+        f.grid->setFocusedRow(7);
+        QCOMPARE(f.grid->focusedValue("BARKOD").toString(), QString("N7"));
+    }
+};
+
+QTEST_MAIN(TestDataGrid)
+#include "test_controls_datagrid.moc"

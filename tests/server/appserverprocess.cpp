@@ -1,0 +1,78 @@
+#include "appserverprocess.h"
+
+#include "service/serviceconnection.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+namespace ravel::test {
+
+AppServerProcess::~AppServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString AppServerProcess::binary()
+{
+    return QStringLiteral(RAVEL_APPSERVER_PATH);
+}
+
+bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
+{
+    m_process.setProgram(binary());
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                                       QStringLiteral(":memory:"), QStringLiteral("--demo")}
+                           + extraArguments);
+    m_process.start();
+    if (!m_process.waitForStarted(10000)) {
+        *error = m_process.errorString();
+        return false;
+    }
+    static const QRegularExpression listening(QStringLiteral("listening on (\\d+)"));
+    const QDeadlineTimer deadline(30000);
+    m_process.setReadChannel(QProcess::StandardError);
+    for (;;) {
+        m_stderr += m_process.readAllStandardError();
+        const auto match = listening.match(QString::fromUtf8(m_stderr));
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            break;
+        }
+        if (m_process.state() != QProcess::Running || deadline.hasExpired()) {
+            *error = QStringLiteral("server did not start: ") + QString::fromUtf8(m_stderr);
+            return false;
+        }
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    // The registration lines come before the listening line and are flushed.
+    static const QRegularExpression line(QStringLiteral("^machine=(\\S+) user=(\\S+) password=(\\S+)$"));
+    const QStringList lines = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &text : lines) {
+        const auto match = line.match(text);
+        if (!match.hasMatch()) {
+            *error = QStringLiteral("unexpected output line: ") + text;
+            return false;
+        }
+        m_logins.insert(match.captured(1), {match.captured(1), match.captured(2), match.captured(3)});
+    }
+    return true;
+}
+
+QString AppServerProcess::standardError()
+{
+    m_stderr += m_process.readAllStandardError();
+    return QString::fromUtf8(m_stderr);
+}
+
+void AppServerProcess::configure(ServiceConnection &connection) const
+{
+    connection.setHostName(QStringLiteral("127.0.0.1"));
+    connection.setPort(m_port);
+    connection.setConnectTimeoutMs(5000);
+    connection.setReadTimeoutMs(15000);
+}
+
+} // namespace ravel::test

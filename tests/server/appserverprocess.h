@@ -1,0 +1,49 @@
+#pragma once
+// Runs the real ravel-appserver for a test: --port 0 --db :memory: --demo
+// plus the test's own options; waits for "listening on PORT" and reads the
+// registration lines it printed.
+
+#include <QHash>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace ravel {
+class ServiceConnection;
+}
+
+namespace ravel::test {
+
+class AppServerProcess {
+public:
+    struct Login {
+        QString machine;
+        QString user;
+        QString password;
+    };
+
+    AppServerProcess() = default;
+    ~AppServerProcess();
+
+    // False with *error set when the server did not come up.
+    bool start(const QStringList &extraArguments, QString *error);
+
+    quint16 port() const { return m_port; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    Login login(const QString &machine) const { return m_logins.value(machine); }
+    int loginCount() const { return int(m_logins.size()); }
+    QString standardError();
+
+    // Points a connection at this server (127.0.0.1, its port).
+    void configure(ServiceConnection &connection) const;
+
+    static QString binary();
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QByteArray m_stderr;
+    QHash<QString, Login> m_logins;
+};
+
+} // namespace ravel::test

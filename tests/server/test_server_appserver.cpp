@@ -1,0 +1,355 @@
+// The real ravel-appserver over the wire: login record, authorisation,
+// argument checks and a server that survives hostile clients.
+
+#include "appserverprocess.h"
+#include "server/methoddispatcher.h"
+#include "service/frame.h"
+#include "service/servermethods1client.h"
+#include "service/serviceconnection.h"
+
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+
+using namespace ravel;
+using ravel::server::MethodDispatcher;
+
+namespace {
+
+const QStringList kMachines{QStringLiteral("WS-DEALER:0"), QStringLiteral("WS-REP1:1"), QStringLiteral("WS-REP2:2"),
+                            QStringLiteral("WS-KIND3:3"), QStringLiteral("WS-KIND4:4")};
+
+// A client that speaks frames by hand, for what a well-behaved client never sends.
+class RawClient {
+public:
+    bool connectTo(quint16 port)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return m_socket.waitForConnected(5000);
+    }
+    void sendBytes(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.waitForBytesWritten(5000);
+    }
+    void sendFrame(const QByteArray &body) { sendBytes(frameOf(body)); }
+    void hello() { sendFrame(encodeHello(Hello())); }
+    // The next reply, or nothing when the server closed without one.
+    std::optional<Reply> reply(int timeoutMs = 10000)
+    {
+        QString error;
+        const auto body = readFrame(m_socket, kDefaultMaxFrame, timeoutMs, &error);
+        if (!body)
+            return std::nullopt;
+        return decodeReply(*body);
+    }
+    bool closedByServer(int timeoutMs)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return true;
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            m_socket.readAll();
+        }
+        return m_socket.state() != QAbstractSocket::ConnectedState;
+    }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+};
+
+CallRequest callOf(const QString &method, const QList<WireValue> &params)
+{
+    CallRequest c;
+    c.commandText = QString::fromLatin1(kCommandPrefix) + method;
+    c.params = params;
+    return c;
+}
+
+} // namespace
+
+class TestAppServer : public QObject {
+    Q_OBJECT
+
+private:
+    test::AppServerProcess m_server;
+    static constexpr int kIdleTimeoutMs = 1500;
+
+    std::unique_ptr<ServiceConnection> connection(const QString &machine = {})
+    {
+        auto c = std::make_unique<ServiceConnection>();
+        m_server.configure(*c);
+        if (!machine.isEmpty()) {
+            const auto login = m_server.login(machine);
+            c->setAuthentication(login.machine, login.user, login.password);
+        }
+        return c;
+    }
+
+    // BuyukGetir over a fresh unauthenticated connection.
+    TSonucBilgisi buyukGetir(const QString &id)
+    {
+        auto c = connection();
+        c->Open();
+        TServerMethods1Client client(*c);
+        TSonucBilgisi *record = client.BuyukGetir(id);
+        if (!record)
+            throw std::runtime_error("null record");
+        return *record;
+    }
+
+    QString callError(ServiceConnection &c, const QString &method, const QList<WireValue> &args)
+    {
+        try {
+            c.Open();
+            TServerMethods1Client client(c);
+            client.Call(method, args);
+        } catch (const std::exception &e) {
+            return QString::fromStdString(e.what());
+        }
+        return {};
+    }
+
+    void expectServerServes()
+    {
+        QVERIFY(m_server.running());
+        const TSonucBilgisi r = buyukGetir(QStringLiteral("WS-DEALER"));
+        QVERIFY(r.Varmi);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStringList args{QStringLiteral("--idle-timeout"), QString::number(kIdleTimeoutMs / 1000.0)};
+        for (const QString &m : kMachines)
+            args << QStringLiteral("--register-machine") << m;
+        QString error;
+        QVERIFY2(m_server.start(args, &error), qPrintable(error));
+        QCOMPARE(m_server.loginCount(), kMachines.size());
+    }
+
+    void registeredMachineGetsItsRecord_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<int>("kind");
+        for (const QString &m : kMachines)
+            QTest::newRow(qPrintable(m)) << m.section(QLatin1Char(':'), 0, 0) << m.section(QLatin1Char(':'), 1).toInt();
+    }
+
+    void registeredMachineGetsItsRecord()
+    {
+        QFETCH(QString, machine);
+        QFETCH(int, kind);
+        const auto login = m_server.login(machine);
+        // The login boxes upper-case what is typed: the name and password must
+        // survive that unchanged.
+        QVERIFY(!login.user.isEmpty());
+        QCOMPARE(login.user, login.user.toUpper());
+        QCOMPARE(login.password, login.password.toUpper());
+        for (const QString &s : {login.user, login.password})
+            for (QChar ch : s)
+                QVERIFY2(ch.unicode() < 128, qPrintable(s));
+
+        const TSonucBilgisi r = buyukGetir(machine);
+        QVERIFY(r.Varmi);
+        QCOMPARE(r.BILGISAYARID, machine);
+        QCOMPARE(r.ADI, login.user);
+        QCOMPARE(r.SIFRE, login.password);
+        QCOMPARE(r.MusteriTipi, kind);
+        QCOMPARE(r.AKTIF, 1);
+        QCOMPARE(r.Version, 11);
+        QVERIFY(r.Sirano > 0);
+        QVERIFY(!r.SaticiAdi.isEmpty());
+        if (kind == 1 || kind == 2) {
+            QCOMPARE(r.CARINO, 0);   // chooses a customer after login
+        } else {
+            QVERIFY(r.CARINO > 0);
+            QVERIFY(!r.CariAdi.isEmpty());
+            QVERIFY(!r.carikod.isEmpty());
+        }
+    }
+
+    void unknownMachineGetsEmptyRecord()
+    {
+        const TSonucBilgisi r = buyukGetir(QStringLiteral("NO-SUCH-WORKSTATION"));
+        QCOMPARE(Marshal(r), Marshal(TSonucBilgisi()));
+    }
+
+    void overlongMachineIdIsRefused()
+    {
+        auto c = connection();
+        QVERIFY(callError(*c, QStringLiteral("BuyukGetir"), {WireValue::string(QString(201, QLatin1Char('X')))})
+                    .contains(QStringLiteral("makine kimliği")));
+    }
+
+    void methodsBeforeLoginAreRefused()
+    {
+        auto c = connection();
+        QCOMPARE(callError(*c, QStringLiteral("KargoVer"), {}), MethodDispatcher::notLoggedInMessage());
+        QCOMPARE(callError(*c, QStringLiteral("SepetSayisi"), {WireValue::obj(Marshal(TSonucBilgisi()))}),
+                 MethodDispatcher::notLoggedInMessage());
+    }
+
+    void methodsAfterLoginAreAnswered()
+    {
+        auto c = connection(QStringLiteral("WS-KIND3"));
+        // No handler yet: the refusal must be the "not yet" one, not the login one.
+        QCOMPARE(callError(*c, QStringLiteral("KargoVer"), {}),
+                 MethodDispatcher::notImplementedMessage(QStringLiteral("KargoVer")));
+        QCOMPARE(callError(*c, QStringLiteral("BuyukGetir"), {WireValue::string(QStringLiteral("WS-KIND3"))}), QString());
+    }
+
+    void wrongCredentialsAreRefusedAtHandshake_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        const auto login = m_server.login(QStringLiteral("WS-DEALER"));
+        QTest::newRow("wrong password") << login.machine << login.user << login.password + QLatin1Char('X');
+        QTest::newRow("lower-case password") << login.machine << login.user << login.password.toLower();
+        QTest::newRow("other machine") << QStringLiteral("WS-KIND4") << login.user << login.password;
+        QTest::newRow("unknown machine") << QStringLiteral("NOPE") << login.user << login.password;
+    }
+
+    void wrongCredentialsAreRefusedAtHandshake()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        auto c = connection();
+        c->setAuthentication(machine, user, password);
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, c->Open());
+        QVERIFY(!c->Connected());
+    }
+
+    void badCallsGetClearErrors_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("expected");
+        const auto body = [](const QString &method, const QList<WireValue> &params) {
+            return encodeCall(callOf(method, params));
+        };
+        QTest::newRow("int for string") << body(QStringLiteral("BuyukGetir"), {WireValue::int32(5)})
+                                        << QStringLiteral("Geçersiz parametreler: BuyukGetir");
+        QTest::newRow("too few") << body(QStringLiteral("BuyukGetir"), {}) << QStringLiteral("Geçersiz parametreler");
+        QTest::newRow("too many") << body(QStringLiteral("BuyukGetir"), {WireValue::string({}), WireValue::string({})})
+                                  << QStringLiteral("Geçersiz parametreler");
+        QTest::newRow("unknown method") << body(QStringLiteral("YokBoyle"), {})
+                                        << MethodDispatcher::unknownMethodMessage(QStringLiteral("YokBoyle"));
+        CallRequest wrongType = callOf(QStringLiteral("BuyukGetir"), {WireValue::string({})});
+        wrongType.commandType = QStringLiteral("DataSnap.Other");
+        QTest::newRow("command type") << encodeCall(wrongType) << QStringLiteral("Bilinmeyen komut türü");
+        CallRequest wrongText = callOf(QStringLiteral("BuyukGetir"), {WireValue::string({})});
+        wrongText.commandText = QStringLiteral("TServerMethods2.BuyukGetir");
+        QTest::newRow("command text") << encodeCall(wrongText) << QStringLiteral("Geçersiz komut metni");
+    }
+
+    void badCallsGetClearErrors()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, expected);
+        RawClient c;
+        QVERIFY(c.connectTo(m_server.port()));
+        c.hello();
+        QVERIFY(c.reply()->ok);
+        c.sendFrame(request);
+        const auto answer = c.reply();
+        QVERIFY(answer);
+        QVERIFY(!answer->ok);
+        QVERIFY2(answer->error.startsWith(expected), qPrintable(answer->error));
+        // A refused call leaves the connection usable.
+        c.sendFrame(encodeCall(callOf(QStringLiteral("BuyukGetir"), {WireValue::string(QStringLiteral("WS-DEALER"))})));
+        const auto next = c.reply();
+        QVERIFY(next && next->ok);
+        QCOMPARE(Unmarshal<TSonucBilgisi>(next->result.object).BILGISAYARID, QStringLiteral("WS-DEALER"));
+    }
+
+    // Each hostile client gets an error reply where one can be sent, and is
+    // disconnected; the server goes on serving.
+    void hostileClientsAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("greetFirst");
+        QTest::addColumn<QString>("expected");   // empty: no reply expected
+        QByteArray huge(4, '\xff');
+        QTest::newRow("4 GB length") << huge << false << QStringLiteral("İstek çok büyük");
+        QTest::newRow("4 GB length after hello") << huge << true << QStringLiteral("İstek çok büyük");
+        QTest::newRow("garbage") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << false
+                                 << QStringLiteral("İstek çok büyük");
+        QTest::newRow("non-CBOR body") << frameOf(QByteArray("\xff\xfe\xfd not cbor", 13)) << false
+                                       << QStringLiteral("Geçersiz ileti");
+        QTest::newRow("non-CBOR body after hello") << frameOf(QByteArray("\x1f\x00\x01", 3)) << true
+                                                   << QStringLiteral("Geçersiz ileti");
+        QTest::newRow("call before hello")
+            << frameOf(encodeCall(callOf(QStringLiteral("BuyukGetir"), {WireValue::string({})}))) << false
+            << QStringLiteral("Bağlantı el sıkışmayla");
+        QTest::newRow("second hello") << frameOf(encodeHello(Hello())) << true << QStringLiteral("Beklenmeyen ileti");
+        Hello future;
+        future.protocol = 2;
+        QTest::newRow("protocol 2") << frameOf(encodeHello(future)) << false
+                                    << QStringLiteral("Desteklenmeyen protokol sürümü: 2");
+        // A truncated frame: the rest never comes, the idle time-out ends it.
+        QTest::newRow("truncated frame") << frameOf(encodeHello(Hello())).left(7) << false
+                                         << QStringLiteral("Eksik çerçeve");
+    }
+
+    void hostileClientsAreDropped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, greetFirst);
+        QFETCH(QString, expected);
+        RawClient c;
+        QVERIFY(c.connectTo(m_server.port()));
+        if (greetFirst) {
+            c.hello();
+            QVERIFY(c.reply()->ok);
+        }
+        c.sendBytes(bytes);
+        const auto answer = c.reply(kIdleTimeoutMs * 4);
+        QVERIFY2(answer, "no error reply");
+        QVERIFY(!answer->ok);
+        QVERIFY2(answer->error.startsWith(expected), qPrintable(answer->error));
+        QVERIFY(c.closedByServer(kIdleTimeoutMs * 4));
+        expectServerServes();
+    }
+
+    void silentClientNeitherBlocksOthersNorStays()
+    {
+        RawClient silent[3];
+        for (RawClient &s : silent)
+            QVERIFY(s.connectTo(m_server.port()));
+        // Served at once while the silent ones hold their connections.
+        QElapsedTimer timer;
+        timer.start();
+        expectServerServes();
+        QVERIFY(timer.elapsed() < kIdleTimeoutMs);
+        for (RawClient &s : silent) {
+            QVERIFY(s.socket().state() == QAbstractSocket::ConnectedState);
+            QVERIFY(s.closedByServer(kIdleTimeoutMs * 4));
+        }
+        expectServerServes();
+    }
+
+    void manyClientsAtOnce()
+    {
+        std::vector<std::unique_ptr<ServiceConnection>> open;
+        for (int i = 0; i < 20; ++i) {
+            open.push_back(connection());
+            open.back()->Open();
+        }
+        for (auto &c : open) {
+            TServerMethods1Client client(*c);
+            QVERIFY(client.BuyukGetir(QStringLiteral("WS-REP1"))->Varmi);
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY2(m_server.running(), qPrintable(m_server.standardError()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServer)
+#include "test_server_appserver.moc"

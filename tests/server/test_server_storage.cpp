@@ -1,0 +1,254 @@
+// Storage, schema versioning, transactions, demo data and machine
+// registration, on in-memory and file databases.
+
+#include "server/demodata.h"
+#include "server/machineregistration.h"
+#include "server/schema.h"
+#include "server/sqlitestorage.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+
+using namespace ravel;
+using namespace ravel::server;
+
+namespace {
+
+User plainUser(const QString &name)
+{
+    User u;
+    u.name = name;
+    u.password = QStringLiteral("PW");
+    return u;
+}
+
+} // namespace
+
+class TestServerStorage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void memoryDatabaseIsSharedBetweenThreads()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto mine = provider.open();
+        QCOMPARE(mine->schemaVersion(), latestSchemaVersion());
+        mine->addUser(plainUser(QStringLiteral("A")));
+        // Another thread, its own connection, the same data; and its change
+        // is seen here.
+        const int seen = QtConcurrent::run([&provider] {
+            auto theirs = provider.open();
+            theirs->addUser(plainUser(QStringLiteral("B")));
+            return theirs->userCount();
+        }).result();
+        QCOMPARE(seen, 2);
+        QCOMPARE(mine->userCount(), 2);
+    }
+
+    void separateMemoryDatabasesDoNotMix()
+    {
+        SqliteStorageProvider a(QStringLiteral(":memory:"));
+        SqliteStorageProvider b(QStringLiteral(":memory:"));
+        a.open()->addUser(plainUser(QStringLiteral("A")));
+        QCOMPARE(b.open()->userCount(), 0);
+    }
+
+    void failedTransactionLeavesNothing()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto s = provider.open();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, s->inTransaction([&] {
+            s->addUser(plainUser(QStringLiteral("A")));
+            s->setSetting(QStringLiteral("x"), QStringLiteral("1"));
+            throw std::runtime_error("half way");
+        }));
+        QCOMPARE(s->userCount(), 0);
+        QCOMPARE(s->setting(QStringLiteral("x")), QString());
+        // The connection is usable afterwards.
+        s->addUser(plainUser(QStringLiteral("B")));
+        QCOMPARE(s->userCount(), 1);
+    }
+
+    void innerFailureRollsBackOnlyItsPart()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto s = provider.open();
+        s->inTransaction([&] {
+            s->addUser(plainUser(QStringLiteral("KEPT")));
+            try {
+                s->inTransaction([&] {
+                    s->addUser(plainUser(QStringLiteral("DROPPED")));
+                    s->addUser(plainUser(QStringLiteral("KEPT")));   // unique name: fails
+                });
+            } catch (const StorageError &) {
+            }
+        });
+        QCOMPARE(s->userCount(), 1);
+        QVERIFY(s->userByName(QStringLiteral("KEPT")));
+        QVERIFY(!s->userByName(QStringLiteral("DROPPED")));
+    }
+
+    void fileDatabaseKeepsDataAndSchema()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ravel.db"));
+        {
+            SqliteStorageProvider provider(path);
+            provider.open()->addUser(plainUser(QStringLiteral("A")));
+        }
+        SqliteStorageProvider again(path);   // migrations must not run twice
+        auto s = again.open();
+        QCOMPARE(s->schemaVersion(), latestSchemaVersion());
+        QCOMPARE(s->userCount(), 1);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM schema_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), schemaMigrations().size());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    }
+
+    void newerSchemaIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ravel.db"));
+        {
+            SqliteStorageProvider provider(path);
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bump"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO schema_version(version, description) VALUES (%1, 'future')")
+                               .arg(latestSchemaVersion() + 1)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bump"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, SqliteStorageProvider{path});
+    }
+
+    void demoFillCoversEveryKindOnce()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto s = provider.open();
+        DemoDataBuilder builder(*s, DemoVocabulary::load());
+        builder.fill();
+        const int users = s->userCount();
+        const int accounts = s->accountCount();
+        builder.fill();
+        QCOMPARE(s->userCount(), users);
+        QCOMPARE(s->accountCount(), accounts);
+        for (int kind : DemoDataBuilder::kKinds)
+            QVERIFY2(s->freeUserOfKind(kind), qPrintable(QString::number(kind)));
+    }
+
+    void demoDataIsDeterministic()
+    {
+        QStringList seen[2];
+        for (QStringList &names : seen) {
+            SqliteStorageProvider provider(QStringLiteral(":memory:"));
+            auto s = provider.open();
+            DemoDataBuilder builder(*s, DemoVocabulary::load());
+            builder.fill();
+            for (int kind : DemoDataBuilder::kKinds) {
+                const User u = *s->freeUserOfKind(kind);
+                names << u.name + QLatin1Char('/') + u.password;
+            }
+        }
+        QCOMPARE(seen[0], seen[1]);
+    }
+
+    void registrationBindsAndCreatesUsers()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto s = provider.open();
+        DemoDataBuilder builder(*s, DemoVocabulary::load());
+        builder.fill();
+        const int before = s->userCount();
+        const User first = registerMachine(*s, builder, {QStringLiteral("M1"), 4});
+        QCOMPARE(s->userCount(), before);                 // a free demo user was taken
+        const User again = registerMachine(*s, builder, {QStringLiteral("M1"), 4});
+        QCOMPARE(again.number, first.number);             // already bound: same user
+        registerMachine(*s, builder, {QStringLiteral("M2"), 4});
+        const User created = registerMachine(*s, builder, {QStringLiteral("M3"), 4});
+        QCOMPARE(s->userCount(), before + 1);             // the two free ones used up
+        const auto record = s->userRecordByMachine(QStringLiteral("M3"));
+        QVERIFY(record);
+        QCOMPARE(record->ADI, created.name);
+        QCOMPARE(record->MusteriTipi, 4);
+        QCOMPARE(record->Version, 11);
+        QCOMPARE(registrationLine(QStringLiteral("M3"), created),
+                 QStringLiteral("machine=M3 user=%1 password=%2").arg(created.name, created.password));
+    }
+
+    void registrationWithoutDemoData()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        auto s = provider.open();
+        DemoDataBuilder builder(*s, DemoVocabulary::load());
+        const User u = registerMachine(*s, builder, {QStringLiteral("M"), 0});
+        const auto record = s->userRecordByMachine(QStringLiteral("M"));
+        QVERIFY(record);
+        QCOMPARE(record->ADI, u.name);
+        QVERIFY(record->CARINO > 0);
+        QVERIFY(!record->CariAdi.isEmpty());
+    }
+
+    void parseRegistration_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("machine");   // empty: refused
+        QTest::addColumn<int>("kind");
+        QTest::newRow("plain") << "WS-1" << "WS-1" << 0;
+        QTest::newRow("kind") << "WS-1:2" << "WS-1" << 2;
+        QTest::newRow("adapter address") << "00:1A:2B:3C:4D:5E" << "00:1A:2B:3C:4D:5E" << 0;
+        QTest::newRow("adapter address, kind") << "00:1A:2B:3C:4D:12:3" << "00:1A:2B:3C:4D:12" << 3;
+        QTest::newRow("empty id") << ":2" << "" << 0;
+        QTest::newRow("blank id") << "  " << "" << 0;
+        QTest::newRow("too long") << QString(kMaxMachineIdLength + 1, QLatin1Char('A')) << "" << 0;
+    }
+
+    void parseRegistration()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, machine);
+        QFETCH(int, kind);
+        QString error;
+        const auto r = parseMachineRegistration(text, &error);
+        if (machine.isEmpty()) {
+            QVERIFY(!r);
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->machineId, machine);
+        QCOMPARE(r->kind, kind);
+    }
+
+    void asciiUpperForLoginBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("turkish") << "ŞAHİN ÖZTÜRK ÇIĞ" << "SAHINOZTURKCIG";
+        QTest::newRow("lower") << "ışık ğüz" << "ISIKGUZ";
+        QTest::newRow("marks") << "A.Ş. 12" << "AS12";
+    }
+
+    void asciiUpperForLoginBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(asciiUpper(text), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerStorage)
+#include "test_server_storage.moc"
