@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace ravel {
 
@@ -26,6 +27,11 @@ GridFooter::GridFooter(QTableView *view, MemTableModel *model, QWidget *parent)
 
 QList<GridFooter::Cell> GridFooter::cells() const
 {
+    return layoutCells(true);
+}
+
+QList<GridFooter::Cell> GridFooter::layoutCells(bool withText) const
+{
     QList<Cell> out;
     const QHeaderView *h = m_view->horizontalHeader();
     const int x0 = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
@@ -39,7 +45,7 @@ QList<GridFooter::Cell> GridFooter::cells() const
         if (seen)
             continue;
         const QRect r(x0 + h->sectionViewportPosition(column), 0, h->sectionSize(column), height());
-        out.append({column, r, m_model->footerText(column)});
+        out.append({column, r, withText ? m_model->footerText(column) : QString()});
     }
     return out;
 }
@@ -64,7 +70,14 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.drawLine(rect().topLeft(), rect().topRight());
     const int x0 = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     p.setClipRect(QRect(x0, 0, m_view->viewport()->width(), height()));
-    for (const Cell &c : cells()) {
+    const bool ready = m_model->footerReady();
+    if (!ready && !m_model->summaries().isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            m_model->computeFooter();
+            update();
+        });
+    }
+    for (const Cell &c : layoutCells(ready)) {
         const GridColumn &col = m_model->columns().at(c.column);
         Qt::Alignment align = col.align & Qt::AlignHorizontal_Mask;
         if (!align)

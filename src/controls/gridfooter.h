@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    QList<Cell> layoutCells(bool withText) const;
+
     QTableView *m_view;
     MemTableModel *m_model;
 };

@@ -137,7 +137,7 @@ void MemTableModel::refresh()
 
 void MemTableModel::refreshTableRow(int tableRow)
 {
-    m_footerCache.clear();
+    m_footerReady = false;
     const int v = viewRowOf(tableRow);
     if (v >= 0 && !isUpdating())
         emit dataChanged(index(v, 0), index(v, columnCount() - 1));
@@ -244,7 +244,7 @@ void MemTableModel::setSummaries(const QList<GridSummary> &summaries)
 
 void MemTableModel::arrange()
 {
-    m_footerCache.clear();
+    m_footerReady = false;
     m_groups.clear();
     m_topGroups.clear();
     m_items.clear();
@@ -468,14 +468,45 @@ QString MemTableModel::summaryText(int column, int first, int last) const
     return parts.join(QLatin1Char('\n'));
 }
 
+void MemTableModel::computeFooter() const
+{
+    if (m_footerReady)
+        return;
+    m_footerCache.clear();
+    // One pass over the rows for every sum.
+    QVector<int> sumColumns;
+    for (int s = 0; s < m_summaries.size(); ++s)
+        if (m_summaries[s].kind == SummaryKind::Sum && summaryColumn(s) >= 0 && fieldIndex(summaryColumn(s)) >= 0)
+            sumColumns.append(summaryColumn(s));
+    QVector<int> fields;
+    for (int c : sumColumns)
+        fields.append(fieldIndex(c));
+    QVector<double> sums(sumColumns.size(), 0.0);
+    const int n = dataRowCount();
+    for (int i = 0; i < n && !fields.isEmpty(); ++i) {
+        const MemTable::Row &row = m_table->row(dataTableRow(i));
+        for (int k = 0; k < fields.size(); ++k)
+            sums[k] += row.at(fields[k]).toDouble();
+    }
+    for (int s = 0; s < m_summaries.size(); ++s) {
+        const int column = summaryColumn(s);
+        if (column < 0)
+            continue;
+        QString text;
+        if (m_summaries[s].kind == SummaryKind::Count)
+            text = QString::number(n);
+        else
+            text = FormatCellText(sums.value(int(sumColumns.indexOf(column)), 0.0), FieldType::Float, displayFormat(column));
+        QString &cell = m_footerCache[column];
+        cell = cell.isEmpty() ? text : cell + QLatin1Char('\n') + text;
+    }
+    m_footerReady = true;
+}
+
 QString MemTableModel::footerText(int column) const
 {
-    auto it = m_footerCache.constFind(column);
-    if (it != m_footerCache.cend())
-        return it.value();
-    const QString text = summaryText(column, 0, dataRowCount() - 1);
-    m_footerCache.insert(column, text);
-    return text;
+    computeFooter();
+    return m_footerCache.value(column);
 }
 
 QString MemTableModel::groupText(const Group &g) const

@@ -81,6 +81,10 @@ public:
     // Footer text of a column over all rows that pass the filter; empty when
     // no summary sits under it.
     QString footerText(int column) const;
+    // Sums walk every row, so the footer asks for them after the first
+    // paint: until then footerReady() is false and nothing has been summed.
+    bool footerReady() const { return m_footerReady; }
+    void computeFooter() const;
 
     // Rows in display order.
     RowKind rowKind(int viewRow) const;
@@ -148,6 +152,7 @@ private:
     QVector<Item> m_items;       // view rows while grouped
     QSet<QString> m_expanded;    // keys of open groups
     mutable QHash<int, QString> m_footerCache;
+    mutable bool m_footerReady = false;
 };
 
 } // namespace ravel
