@@ -59,6 +59,6 @@ int main(int argc, char **argv)
     std::printf("\nfor comparison, with the footer's two sums (computed after the first paint):\n");
     const double smallSums = bindAndPaint(small, true);
     const double largeSums = bindAndPaint(large, true);
-    bench::report("... + sums, 200,000 rows", largeSums, "... + sums, 2,000 rows", smallSums, 1e9);
+    std::printf("2,000 rows %.2f ms, 200,000 rows %.2f ms (ratio %.2f)\n", smallSums, largeSums, largeSums / smallSums);
     return 0;
 }

@@ -128,6 +128,8 @@ int main(int argc, char **argv)
     tabs->setCurrentIndex(parser.value(tabOpt).toInt());
     window.show();
     grid->applyProportionalWidths();
+    if (parser.isSet(narrowOpt))
+        grid->setColumnWidth(priceCell, 170);   // the narrow layout's fixed price cell
     reportGrid->applyProportionalWidths();
     // The first seller's group open, to show rows between group row and footer.
     reportGrid->model()->setGroupExpanded(0, true);
