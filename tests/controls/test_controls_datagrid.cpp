@@ -48,10 +48,10 @@ QStringList shownColumn(const DataGrid &grid, int column)
 
 void fillStock(Fixture &f)
 {
-    f.addRow(1, "B1", "Fren Balatası", "BOSCH", 9, 1234.5);
-    f.addRow(0, "B2", "Şanzıman Yağı", "VALEO", 100, 10.25);
-    f.addRow(3, "B3", "Filtre", "BOSCH", 10, 0.255);
-    f.addRow(1, "B4", "İç Lamba", "MAHLE", 1, 2);
+    f.addRow(1, "B1", "Fren Balatası", "BORAN", 9, 1234.5);
+    f.addRow(0, "B2", "Şanzıman Yağı", "VARDA", 100, 10.25);
+    f.addRow(3, "B3", "Filtre", "BORAN", 10, 0.255);
+    f.addRow(1, "B4", "İç Lamba", "MARTEK", 1, 2);
 }
 
 } // namespace
@@ -127,7 +127,7 @@ private slots:
 
         // A filter narrows the summaries to the rows shown.
         f.grid->setColumnShown(f.col("FIYAT"), true);
-        f.grid->setFilter(f.col("MARKA"), {"BOSCH"});
+        f.grid->setFilter(f.col("MARKA"), {"BORAN"});
         QCOMPARE(f.grid->footerText(f.col("BARKOD")), QString("2"));
         QCOMPARE(f.grid->footerText(f.col("FIYAT")), QString("1,234.76"));
     }
@@ -217,7 +217,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < list->count(); ++i)
             items << list->item(i)->text();
-        QCOMPARE(items, QStringList({"(Tümü)", "BOSCH", "MAHLE", "VALEO"}));
+        QCOMPARE(items, QStringList({"(Tümü)", "BORAN", "MARTEK", "VARDA"}));
         QCOMPARE(f.grid->model()->sortColumn(), -1);   // the button does not sort
 
         const QRect bosch = list->visualItemRect(list->item(1));
@@ -309,8 +309,8 @@ private slots:
 
         // Collapsed: a group row and its footer per brand, in ascending order.
         QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(m->index(0, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : BOSCH (2)"));
-        QCOMPARE(m->index(2, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : MAHLE (1)"));
+        QCOMPARE(m->index(0, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : BORAN (2)"));
+        QCOMPARE(m->index(2, 0).data(MemTableModel::GroupTextRole).toString(), QString("Marka : MARTEK (1)"));
         QCOMPARE(m->rowKind(1), MemTableModel::RowKind::GroupFooter);
         QCOMPARE(m->index(1, f.col("FIYAT")).data().toString(), QString("1,234.76"));
         QCOMPARE(m->index(1, f.col("BARKOD")).data().toString(), QString("2"));
@@ -350,7 +350,7 @@ private slots:
         f.grid->clearFilter();
         f.table.clearRows();
         for (int i = 0; i < 50; ++i)
-            f.addRow(i % 7, QString("N%1").arg(i), "Yeni", "NGK", i, i * 1.5);
+            f.addRow(i % 7, QString("N%1").arg(i), "Yeni", "NEVTEK", i, i * 1.5);
         f.grid->setTable(&f.table);
         QCOMPARE(resets.count(), 0);
         f.grid->endUpdate();

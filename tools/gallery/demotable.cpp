@@ -8,7 +8,7 @@
 namespace ravel::demo {
 
 namespace {
-const char *const kBrands[] = {"BOSCH", "VALEO", "MAHLE", "FEBI", "SACHS", "NGK", "DELPHI", "LEMFÖRDER"};
+const char *const kBrands[] = {"KORVAN", "TEMSA PARÇA", "ALTAY", "FERON", "SAVRUK", "NEVTEK", "DELTAM", "LEMKÖR"};
 const char *const kParts[] = {"Ön Fren Balatası", "Yağ Filtresi", "Hava Filtresi", "Debriyaj Seti",
                               "Amortisör Arka Sağ", "Buji İridyum", "Triger Seti Devirdaim Pompalı", "Rot Başı Sol"};
 const char *const kModels[] = {"Doblo 1.3 Multijet", "Corolla 1.6 VVT-i", "Focus II 1.6 TDCi", "Megane III 1.5 dCi"};
