@@ -11,8 +11,8 @@ namespace ravel::tools {
 
 namespace {
 
-const QString kHostVariable = QStringLiteral("RAVEL_SERVICE_HOST");
-const QString kPortVariable = QStringLiteral("RAVEL_SERVICE_PORT");
+const QString kHostVariable = QStringLiteral("RAVEL_HOST");
+const QString kPortVariable = QStringLiteral("RAVEL_PORT");
 
 void print(FILE *stream, const QString &text)
 {

@@ -116,6 +116,54 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeCall(body));
     }
 
+    // Every decoder either decodes or raises ProtocolError on a damaged
+    // body: no crash, no endless loop (the server decodes what strangers send).
+    void damagedBodiesNeverCrashOrHang()
+    {
+        auto table = std::make_shared<MemTable>();
+        table->addField("A", FieldType::Integer);
+        table->addField("B", FieldType::String);
+        table->appendRow({1, "x"});
+        Reply packet;
+        packet.out = {WireValue::int64(3)};
+        packet.result = WireValue::packet(table);
+        Reply object;
+        object.result = WireValue::obj(Marshal(TAcilisEkranlariki()));
+        const QList<QByteArray> seeds = {
+            encodeReply(packet), encodeReply(object), encodeHello(Hello{1, "M", "U", "P"}),
+            encodeCall(CallRequest{kCommandType, "TServerMethods1.X",
+                                   {WireValue::obj(Marshal(TSonucBilgisi())), WireValue::real(2.5)}})};
+        quint32 state = 12345;
+        auto random = [&] { state = state * 1103515245u + 12345u; return (state >> 8) & 0xFFFFFF; };
+        int decoded = 0, refused = 0;
+        for (const QByteArray &seed : seeds) {
+            for (int round = 0; round < 3000; ++round) {
+                QByteArray body = seed;
+                const int edits = 1 + int(random() % 4);
+                for (int e = 0; e < edits; ++e) {
+                    const int at = int(random() % quint32(body.size()));
+                    switch (random() % 3) {
+                    case 0: body[at] = char(random()); break;
+                    case 1: body.remove(at, 1 + int(random() % 8)); break;
+                    default: body.insert(at, char(random())); break;
+                    }
+                }
+                try {
+                    switch (peekMessageKind(body)) {
+                    case MessageKind::Hello: decodeHello(body); break;
+                    case MessageKind::Call: decodeCall(body); break;
+                    case MessageKind::Reply: decodeReply(body); break;
+                    }
+                    ++decoded;
+                } catch (const ProtocolError &) {
+                    ++refused;
+                }
+            }
+        }
+        QVERIFY(refused > 0);
+        QCOMPARE(decoded + refused, 4 * 3000);
+    }
+
     void int32RangeIsChecked()
     {
         CallRequest c{kCommandType, "TServerMethods1.X", {WireValue::int64(qint64(1) << 33)}};

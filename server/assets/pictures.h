@@ -1,0 +1,36 @@
+#pragma once
+// Pictures of the demo catalogue and of the announcements, drawn with Qt.
+// Pure functions: the same arguments always give the same bytes. They paint
+// text, so a QGuiApplication (any platform, "offscreen" on a server) must
+// exist; they may be called from any thread.
+
+#include <QByteArray>
+#include <QString>
+
+namespace ravel::server {
+
+// Side of the square stock picture in pixels.
+inline constexpr int kStockPictureSize = 300;
+// Size of an announcement / opening advertisement picture.
+inline constexpr int kAnnouncementWidth = 600;
+inline constexpr int kAnnouncementHeight = 400;
+
+// A JPEG of kStockPictureSize x kStockPictureSize: a drawing of the part
+// group (FİLTRE, FREN, MOTOR, ... each its own shape; unknown groups get a
+// generic box), the brand, the name and the stock number. Colours vary with
+// the stock number, so neighbouring stocks of one group still differ.
+QByteArray StockPictureJpeg(int stockNo, const QString &name, const QString &brand, const QString &group);
+
+// A JPEG of kAnnouncementWidth x kAnnouncementHeight for the announcements
+// tab: headline title over a background that varies with n.
+QByteArray AnnouncementJpeg(int n, const QString &title);
+
+// The same size for the opening advertisements window; the picture names
+// where a click leads ("#KAMPANYA#", "#YENİ#" or a search text).
+QByteArray AdvertJpeg(int n, const QString &title, const QString &target);
+
+// Picture bytes as the opening screen records carry them: two upper-case
+// hexadecimal digits per byte, no separators.
+QString PictureHexText(const QByteArray &bytes);
+
+} // namespace ravel::server
