@@ -8,6 +8,7 @@ packages=(
   qt6-httpserver-dev qt6-websockets-dev libgl-dev
   libgsf-1-dev          # OLE2 container of the .xls export
   python3-xlrd          # independent .xls reader used by the tests
+  poppler-utils         # pdftotext: the tests read the server's PDFs back
   libbenchmark-dev      # bench/
   xvfb xauth fonts-dejavu-core
 )

@@ -6,6 +6,8 @@
 #include "methoddispatcher.h"
 #include "storage.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QTcpServer>
 #include <QThreadPool>
 
@@ -21,10 +23,19 @@ public:
               QObject *parent = nullptr);
     ~AppServer() override;
 
+    // Graceful stop: accept nothing more, let every call that is running
+    // finish and send its reply, end the connections, wait for their
+    // threads. Safe to call twice.
+    void shutdown();
+
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void forget(qintptr socketDescriptor);
+
+    QMutex m_activeMutex;
+    QHash<qintptr, int> m_active;   // open connections by socket descriptor
     StorageProvider &m_storage;
     MethodDispatcher m_dispatcher;
     ConnectionLimits m_limits;

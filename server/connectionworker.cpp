@@ -37,6 +37,13 @@ quint32 peekLength(QTcpSocket &socket)
     return qFromBigEndian<quint32>(header);
 }
 
+// One line on stderr per connection that ends in an error.
+void logConnectionError(const QTcpSocket &socket, const QString &what)
+{
+    qWarning().noquote() << QStringLiteral("connection %1:%2: %3")
+                                .arg(socket.peerAddress().toString()).arg(socket.peerPort()).arg(what);
+}
+
 // Sends a last error reply when the peer still listens, then closes.
 void closeWith(QTcpSocket &socket, const QString &message, int writeTimeoutMs)
 {
@@ -70,7 +77,7 @@ void ConnectionWorker::run()
     try {
         storage = m_storage.open();
     } catch (const StorageError &e) {
-        qWarning().noquote() << "storage:" << e.what();
+        logConnectionError(socket, QStringLiteral("storage: ") + QString::fromUtf8(e.what()));
         closeWith(socket, QStringLiteral("Sunucu hatası: veritabanına bağlanılamadı."), m_limits.writeTimeoutMs);
         return;
     }
@@ -81,6 +88,7 @@ void ConnectionWorker::run()
         case Wait::Closed:
             return;
         case Wait::Idle:
+            logConnectionError(socket, QStringLiteral("silent for %1 s, dropped").arg(m_limits.idleTimeoutMs / 1000.0));
             closeWith(socket, QStringLiteral("Bağlantı %1 saniye boş kaldı; kapatıldı.")
                                   .arg(m_limits.idleTimeoutMs / 1000.0), m_limits.writeTimeoutMs);
             return;
@@ -89,6 +97,7 @@ void ConnectionWorker::run()
         }
         const quint32 length = peekLength(socket);
         if (qint64(length) > m_limits.maxRequestFrame) {
+            logConnectionError(socket, QStringLiteral("request of %1 bytes refused").arg(length));
             closeWith(socket, QStringLiteral("İstek çok büyük: %1 bayt (en çok %2).")
                                   .arg(length).arg(m_limits.maxRequestFrame), m_limits.writeTimeoutMs);
             return;
@@ -97,6 +106,7 @@ void ConnectionWorker::run()
         const std::optional<QByteArray> body =
             readFrame(socket, m_limits.maxRequestFrame, m_limits.idleTimeoutMs, &error);
         if (!body) {
+            logConnectionError(socket, QStringLiteral("incomplete frame: ") + error);
             closeWith(socket, QStringLiteral("Eksik çerçeve: ") + error, m_limits.writeTimeoutMs);
             return;
         }
@@ -104,11 +114,13 @@ void ConnectionWorker::run()
         try {
             answer = session.handle(*body);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "connection failed:" << e.what();
+            logConnectionError(socket, QStringLiteral("call failed: ") + QString::fromUtf8(e.what()));
             closeWith(socket, QStringLiteral("Sunucu hatası: istek işlenemedi."), m_limits.writeTimeoutMs);
             return;
         }
         const bool sent = writeFrame(socket, answer.reply, m_limits.writeTimeoutMs, &error);
+        if (!sent)
+            logConnectionError(socket, QStringLiteral("reply not sent: ") + error);
         if (!sent || answer.close) {
             closeWith(socket, {}, m_limits.writeTimeoutMs);
             return;

@@ -1,5 +1,8 @@
 #include "demodata.h"
 
+#include "demodata_accounting.h"
+#include "demodata_catalog.h"
+
 #include <QCryptographicHash>
 
 namespace ravel::server {
@@ -10,7 +13,9 @@ const QString kFilledKey = QStringLiteral("demo_filled");
 
 // Dealers per kind in the demo set; representatives come one per kind 1 and 2.
 constexpr int kDealersPerKind = 2;
-constexpr int kAccounts = 12;
+constexpr int kAccounts = 56;
+// Representatives the demo accounts are spread over.
+constexpr int kRepresentatives = 4;
 
 template <typename List> const auto &pick(const List &list, int i)
 {
@@ -43,6 +48,8 @@ void DemoDataBuilder::fill()
             for (int i = 0; i < users; ++i)
                 createUser(kind);
         }
+        fillCatalogDemo(m_storage, m_vocabulary, m_stocks);
+        fillAccountingDemo(m_storage);
         m_storage.setSetting(kFilledKey, QStringLiteral("1"));
     });
 }
@@ -56,7 +63,7 @@ User DemoDataBuilder::createUser(int kind)
         u.active = 1;
         QString base;
         if (isRepresentativeKind(kind)) {
-            const Representative r = newRepresentative();
+            const Representative r = representativeForUser();
             u.representative = r.number;
             base = asciiUpper(r.name.section(QLatin1Char(' '), 0, 0));
         } else {
@@ -115,10 +122,20 @@ Account DemoDataBuilder::newAccount()
     return a;
 }
 
+// Representatives serve accounts only once there are several of them: a new
+// representative user takes one that already has customers, in turn.
+Representative DemoDataBuilder::representativeForUser()
+{
+    const QList<Representative> all = m_storage.representatives();
+    if (all.size() < kRepresentatives)
+        return newRepresentative();
+    return pick(all, m_storage.userCount());
+}
+
 int DemoDataBuilder::anyRepresentative()
 {
     const QList<Representative> all = m_storage.representatives();
-    if (all.isEmpty())
+    if (all.size() < kRepresentatives)
         return newRepresentative().number;
     return pick(all, m_storage.accountCount()).number;
 }

@@ -14,6 +14,7 @@ public:
 
     // Fills the demo data once per database (a second call does nothing).
     void fill();
+    void setStockCount(int stocks) { m_stocks = stocks; }
 
     // A new user of that kind, with a representative (kinds 1 and 2) or a
     // customer account of its own (every other kind); not bound to a machine.
@@ -24,12 +25,14 @@ public:
 
 private:
     Representative newRepresentative();
+    Representative representativeForUser();
     Account newAccount();
     int anyRepresentative();
     QString password(const QString &seed) const;
 
     Storage &m_storage;
     DemoVocabulary m_vocabulary;
+    int m_stocks = 20000;
 };
 
 } // namespace ravel::server

@@ -51,6 +51,25 @@ DemoVocabulary DemoVocabulary::fromJson(const QByteArray &json)
     v.firmMiddles = strings(firm.value(QLatin1String("middle")), "firm middles");
     v.firmSuffixes = strings(firm.value(QLatin1String("suffix")), "firm suffixes");
     v.personNames = strings(root.value(QLatin1String("person_names")), "person names");
+    for (const QJsonValue &p : root.value(QLatin1String("part_types")).toArray()) {
+        const QJsonObject o = p.toObject();
+        const QJsonArray price = o.value(QLatin1String("price")).toArray();
+        v.partTypes.append({o.value(QLatin1String("name")).toString(), o.value(QLatin1String("group")).toString(),
+                            o.value(QLatin1String("unit")).toString(QStringLiteral("ADET")),
+                            o.value(QLatin1String("vat")).toDouble(20), price.at(0).toDouble(1),
+                            price.at(1).toDouble(1)});
+    }
+    if (v.partTypes.isEmpty())
+        throw std::runtime_error("demo vocabulary: no part types");
+    v.vehicles = strings(root.value(QLatin1String("vehicles")), "vehicles");
+    v.deliveryTypes = strings(root.value(QLatin1String("delivery_types")), "delivery types");
+    v.cargoTypes = strings(root.value(QLatin1String("cargo_types")), "cargo types");
+    for (const QJsonValue &f : root.value(QLatin1String("cargo_firms")).toArray())
+        v.cargoFirms.append({f.toObject().value(QLatin1String("name")).toString(),
+                             f.toObject().value(QLatin1String("warning")).toString()});
+    if (v.cargoFirms.isEmpty())
+        throw std::runtime_error("demo vocabulary: no cargo firms");
+    v.scrollingText = root.value(QLatin1String("scrolling_text_example")).toString();
     return v;
 }
 

@@ -17,6 +17,24 @@ struct DemoVocabulary {
     QStringList firmMiddles;
     QStringList firmSuffixes;
     QStringList personNames;
+    struct PartType {
+        QString name;
+        QString group;
+        QString unit;
+        double vat = 20;
+        double minPrice = 0;
+        double maxPrice = 0;
+    };
+    QList<PartType> partTypes;
+    QStringList vehicles;
+    QStringList deliveryTypes;
+    QStringList cargoTypes;
+    struct CargoFirm {
+        QString name;
+        QString warning;
+    };
+    QList<CargoFirm> cargoFirms;
+    QString scrollingText;
 
     // Reads the embedded vocabulary; throws std::runtime_error when it is
     // missing or lacks one of the lists above.

@@ -49,11 +49,287 @@ Migration version1()
     }};
 }
 
+
+// Version 2: the business: catalogue with prices and discounts, baskets,
+// orders, logistics choices, the account's books, promotions and the mail
+// outbox. Money and quantities are REAL; dates are ISO text
+// ("YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS").
+Migration version2()
+{
+    return {2, QStringLiteral("catalogue, baskets, orders, logistics, books, promotions, outbox"), {
+        // Payment terms of an account (days until a debit is due).
+        QStringLiteral("ALTER TABLE accounts ADD COLUMN payment_days INTEGER NOT NULL DEFAULT 30"),
+        QStringLiteral("CREATE TABLE brands ("
+                       " brand_no INTEGER PRIMARY KEY,"
+                       " name TEXT NOT NULL UNIQUE)"),
+        // One row per picture kind; stocks of the same part type share one.
+        QStringLiteral("CREATE TABLE stock_pictures ("
+                       " picture_no INTEGER PRIMARY KEY,"
+                       " caption TEXT NOT NULL,"
+                       " jpeg BLOB)"),
+        QStringLiteral("CREATE TABLE stocks ("
+                       " stokno INTEGER PRIMARY KEY,"
+                       " barkod TEXT NOT NULL,"
+                       " adi TEXT NOT NULL,"
+                       " digeradi TEXT NOT NULL DEFAULT '',"
+                       " brand_no INTEGER NOT NULL REFERENCES brands(brand_no),"
+                       " model TEXT NOT NULL DEFAULT '',"
+                       " finishkod TEXT NOT NULL DEFAULT '',"
+                       " oem1 TEXT NOT NULL DEFAULT '',"
+                       " oem2 TEXT NOT NULL DEFAULT '',"
+                       " oem3 TEXT NOT NULL DEFAULT '',"
+                       " oem4 TEXT NOT NULL DEFAULT '',"
+                       " dpkod TEXT NOT NULL DEFAULT '',"
+                       " ureticikodu TEXT NOT NULL DEFAULT '',"
+                       " anagrup TEXT NOT NULL DEFAULT '',"
+                       " ozelkod TEXT NOT NULL DEFAULT '',"
+                       " pkod TEXT NOT NULL DEFAULT '',"
+                       " barkodno TEXT NOT NULL DEFAULT '',"
+                       " birim TEXT NOT NULL DEFAULT 'ADET',"
+                       " kdv REAL NOT NULL,"
+                       " list_price REAL NOT NULL,"
+                       " campaign_price REAL NOT NULL DEFAULT 0,"   // 0: no campaign price
+                       " is_new INTEGER NOT NULL DEFAULT 0,"
+                       " campaign INTEGER NOT NULL DEFAULT 0,"      // K: > 0 campaign item
+                       " durum INTEGER NOT NULL DEFAULT 1 CHECK (durum BETWEEN 0 AND 6),"
+                       " picture_no INTEGER REFERENCES stock_pictures(picture_no),"  // NULL: no picture
+                       " kalan REAL NOT NULL DEFAULT 0,"
+                       " alinan_siparis REAL NOT NULL DEFAULT 0,"
+                       " verilen_siparis REAL NOT NULL DEFAULT 0,"
+                       // Codes, names and brand folded the Turkish way, blank separated.
+                       " search_text TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX stocks_by_brand ON stocks(brand_no)"),
+        QStringLiteral("CREATE INDEX stocks_new ON stocks(is_new) WHERE is_new <> 0"),
+        QStringLiteral("CREATE INDEX stocks_campaign ON stocks(campaign) WHERE campaign > 0"),
+        // Discount rates of an account; brand_no 0 is the account's general rate,
+        // another brand_no overrides it for that brand.
+        QStringLiteral("CREATE TABLE account_discounts ("
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " brand_no INTEGER NOT NULL DEFAULT 0,"
+                       " ind1 REAL NOT NULL DEFAULT 0,"
+                       " ind2 REAL NOT NULL DEFAULT 0,"
+                       " ind3 REAL NOT NULL DEFAULT 0,"
+                       " ind4 REAL NOT NULL DEFAULT 0,"
+                       " PRIMARY KEY (carino, brand_no))"),
+        QStringLiteral("CREATE TABLE basket_lines ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " stokno INTEGER NOT NULL REFERENCES stocks(stokno),"
+                       " barkod TEXT NOT NULL,"
+                       " stokadi TEXT NOT NULL,"
+                       " miktar REAL NOT NULL CHECK (miktar > 0),"
+                       " kdv REAL NOT NULL,"
+                       " birimfiyat REAL NOT NULL,"
+                       " ind1 REAL NOT NULL DEFAULT 0,"
+                       " ind2 REAL NOT NULL DEFAULT 0,"
+                       " ind3 REAL NOT NULL DEFAULT 0,"
+                       " ind4 REAL NOT NULL DEFAULT 0,"
+                       " campaign INTEGER NOT NULL DEFAULT 0,"
+                       " sec INTEGER NOT NULL DEFAULT 0,"
+                       " veren_sirano INTEGER REFERENCES users(sirano),"
+                       " created_at TEXT NOT NULL,"
+                       " aciklama TEXT NOT NULL DEFAULT '',"
+                       " UNIQUE (carino, stokno))"),
+        QStringLiteral("CREATE TABLE order_states ("
+                       " durum INTEGER PRIMARY KEY,"     // 0 ALINDI .. 5 SEVK EDİLDİ
+                       " name TEXT NOT NULL)"),
+        QStringLiteral("INSERT INTO order_states(durum, name) VALUES (0, 'ALINDI'), (1, 'ONAYLANDI'),"
+                       " (2, 'GÖRÜLDÜ'), (3, 'PARÇALI HAZIRLANDI'), (4, 'HAZIRLANDI'), (5, 'SEVK EDİLDİ')"),
+        QStringLiteral("CREATE TABLE delivery_types ("
+                       " id INTEGER PRIMARY KEY,"
+                       " name TEXT NOT NULL,"
+                       " sira INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE cargo_types ("
+                       " id INTEGER PRIMARY KEY,"
+                       " name TEXT NOT NULL,"
+                       " sira INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE cargo_firms ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " cargo_type_id INTEGER NOT NULL REFERENCES cargo_types(id),"
+                       " adi TEXT NOT NULL,"
+                       " uyari TEXT NOT NULL DEFAULT '',"
+                       " sira INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE orders ("
+                       " idno INTEGER PRIMARY KEY,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " tarih TEXT NOT NULL,"
+                       " veren_sirano INTEGER REFERENCES users(sirano),"
+                       " teslim_id INTEGER REFERENCES delivery_types(id),"
+                       " kargo_type_id INTEGER REFERENCES cargo_types(id),"
+                       " cargo_firm_id INTEGER REFERENCES cargo_firms(sirano),"
+                       " durum INTEGER NOT NULL DEFAULT 0 REFERENCES order_states(durum),"
+                       " verenin_notu TEXT NOT NULL DEFAULT '',"   // SizinMesaj
+                       " alan_notu TEXT NOT NULL DEFAULT '',"      // BizimMesaj
+                       " satici_notu TEXT NOT NULL DEFAULT '',"
+                       " kur TEXT NOT NULL DEFAULT 'TL',"
+                       " kurtl REAL NOT NULL DEFAULT 1,"
+                       " line_count INTEGER NOT NULL,"              // written with the lines
+                       " tutar REAL NOT NULL DEFAULT 0,"
+                       " indirim REAL NOT NULL DEFAULT 0,"
+                       " vergi REAL NOT NULL DEFAULT 0,"
+                       " nettutar REAL NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX orders_by_account ON orders(carino, idno)"),
+        // One order line; the open balance is miktar - teslim_edilen until closed.
+        QStringLiteral("CREATE TABLE order_lines ("
+                       " sirano INTEGER PRIMARY KEY,"                // STOKHAR_NO
+                       " idno INTEGER NOT NULL REFERENCES orders(idno),"
+                       " basket_sirano INTEGER NOT NULL DEFAULT 0,"  // the basket line it came from
+                       " stokno INTEGER NOT NULL REFERENCES stocks(stokno),"
+                       " barkod TEXT NOT NULL,"
+                       " stokadi TEXT NOT NULL,"
+                       " miktar REAL NOT NULL,"
+                       " kdv REAL NOT NULL,"
+                       " birimfiyat REAL NOT NULL,"
+                       " ilkfiyat REAL NOT NULL,"
+                       " ind1 REAL NOT NULL DEFAULT 0,"
+                       " ind2 REAL NOT NULL DEFAULT 0,"
+                       " ind3 REAL NOT NULL DEFAULT 0,"
+                       " ind4 REAL NOT NULL DEFAULT 0,"
+                       " campaign INTEGER NOT NULL DEFAULT 0,"
+                       " tutar REAL NOT NULL,"
+                       " indirimtutar REAL NOT NULL,"
+                       " netbirimfiyat REAL NOT NULL,"
+                       " vergitutari REAL NOT NULL,"
+                       " nettutar REAL NOT NULL,"
+                       " teslim_edilen REAL NOT NULL DEFAULT 0,"
+                       " closed INTEGER NOT NULL DEFAULT 0,"          // 1: balance deleted
+                       " veren_sirano INTEGER REFERENCES users(sirano),"
+                       " verilis_tarihi TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX order_lines_by_order ON order_lines(idno)"),
+        QStringLiteral("CREATE INDEX order_lines_by_stock ON order_lines(stokno)"),
+        // The account's books: invoices, collections and the statement.
+        QStringLiteral("CREATE TABLE invoices ("
+                       " idno INTEGER PRIMARY KEY,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " tarih TEXT NOT NULL,"
+                       " vade_tarihi TEXT NOT NULL,"
+                       " evrak TEXT NOT NULL,"
+                       " tur_adi TEXT NOT NULL,"
+                       " iade INTEGER NOT NULL DEFAULT 0,"
+                       " tutar REAL NOT NULL DEFAULT 0,"
+                       " indirim REAL NOT NULL DEFAULT 0,"
+                       " kdv REAL NOT NULL DEFAULT 0,"
+                       " genel_toplam REAL NOT NULL DEFAULT 0,"
+                       " aciklama TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE TABLE invoice_lines ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " invoice_idno INTEGER NOT NULL REFERENCES invoices(idno),"
+                       " stokno INTEGER REFERENCES stocks(stokno),"
+                       " barkod TEXT NOT NULL,"
+                       " stokadi TEXT NOT NULL,"
+                       " miktar REAL NOT NULL,"
+                       " birim TEXT NOT NULL DEFAULT 'ADET',"
+                       " birimfiyat REAL NOT NULL,"
+                       " ind1 REAL NOT NULL DEFAULT 0,"
+                       " kdv REAL NOT NULL,"
+                       " tutar REAL NOT NULL,"
+                       " indirimtutar REAL NOT NULL DEFAULT 0,"
+                       " vergitutari REAL NOT NULL,"
+                       " nettutar REAL NOT NULL)"),
+        QStringLiteral("CREATE INDEX invoice_lines_by_invoice ON invoice_lines(invoice_idno)"),
+        QStringLiteral("CREATE TABLE collections ("
+                       " idno INTEGER PRIMARY KEY,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " tarih TEXT NOT NULL,"
+                       " evrak TEXT NOT NULL,"
+                       " tur_adi TEXT NOT NULL,"                    // "Tahsilat", "Tediye"
+                       " odeme_sekli TEXT NOT NULL,"                // NAKİT, KREDİ KARTI, ...
+                       " tutar REAL NOT NULL,"
+                       " aciklama TEXT NOT NULL DEFAULT '')"),
+        // Virtual-pos payment receipts of card collections.
+        QStringLiteral("CREATE TABLE receipts ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " collection_idno INTEGER NOT NULL UNIQUE REFERENCES collections(idno),"
+                       " tarih TEXT NOT NULL,"
+                       " kart_sahibi TEXT NOT NULL,"
+                       " kart_no TEXT NOT NULL,"                    // masked
+                       " taksit INTEGER NOT NULL DEFAULT 1,"
+                       " tutar REAL NOT NULL,"
+                       " onay_kodu TEXT NOT NULL)"),
+        // Statement movements; IDNO of the statement is sirano. A movement
+        // points at its invoice or collection when it has one.
+        QStringLiteral("CREATE TABLE statement_movements ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " tarih TEXT NOT NULL,"
+                       " vade_tarihi TEXT NOT NULL,"
+                       " tur_adi TEXT NOT NULL,"
+                       " evrak TEXT NOT NULL DEFAULT '',"
+                       " borc REAL NOT NULL DEFAULT 0,"
+                       " alacak REAL NOT NULL DEFAULT 0,"
+                       " kur TEXT NOT NULL DEFAULT 'TL',"
+                       " aciklama TEXT NOT NULL DEFAULT '',"
+                       " invoice_idno INTEGER REFERENCES invoices(idno),"
+                       " collection_idno INTEGER REFERENCES collections(idno))"),
+        QStringLiteral("CREATE INDEX statement_by_account ON statement_movements(carino, tarih, sirano)"),
+        // Announcements; opening = 1 also makes one an opening advertisement.
+        QStringLiteral("CREATE TABLE announcements ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " sira INTEGER NOT NULL,"
+                       " baslik TEXT NOT NULL,"
+                       " arama TEXT NOT NULL DEFAULT '',"
+                       " opening INTEGER NOT NULL DEFAULT 0,"
+                       " picture BLOB)"),
+        // The three banners: slot 1 top, 2 upper strip, 3 lower strip.
+        QStringLiteral("CREATE TABLE banners ("
+                       " slot INTEGER PRIMARY KEY CHECK (slot BETWEEN 1 AND 3),"
+                       " format TEXT NOT NULL,"
+                       " content BLOB NOT NULL)"),
+        QStringLiteral("CREATE TABLE scrolling_texts ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " text TEXT NOT NULL,"
+                       " active INTEGER NOT NULL DEFAULT 1)"),
+        // Mails the server is asked to send, kept until a mailer takes them.
+        QStringLiteral("CREATE TABLE outbox ("
+                       " sirano INTEGER PRIMARY KEY,"
+                       " created_at TEXT NOT NULL,"
+                       " method TEXT NOT NULL,"
+                       " machine_id TEXT NOT NULL DEFAULT '',"
+                       " subject TEXT NOT NULL DEFAULT '',"
+                       " recipient TEXT NOT NULL DEFAULT '',"
+                       " body TEXT NOT NULL,"
+                       " sent_at TEXT)"),
+    }};
+}
+
+// Version 3: what the account documents show beyond their amounts (times,
+// representative, terms, waybill and order references, card bank), who sent
+// a mail request, and the customer profile codes the representatives see.
+Migration version3()
+{
+    return {3, QStringLiteral("document details, outbox sender, account profile"), {
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN saat TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN satici_adi TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN vade_gun INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN irsaliye_no TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN irsaliye_tarihi TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN siparis_evrak TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoices ADD COLUMN siparis_tarihi TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE invoice_lines ADD COLUMN ind2 REAL NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE invoice_lines ADD COLUMN masraf REAL NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE invoice_lines ADD COLUMN aciklama TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE collections ADD COLUMN saat TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE collections ADD COLUMN vade_tarihi TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE collections ADD COLUMN referans TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE receipts ADD COLUMN banka TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE receipts ADD COLUMN referans TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN user_sirano INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN carino INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN reply_to TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE accounts ADD COLUMN ozel_kod TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE accounts ADD COLUMN ana_grup TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE accounts ADD COLUMN alt_grup TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE accounts ADD COLUMN fax2 TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE INDEX invoices_by_account ON invoices(carino, tarih)"),
+        QStringLiteral("CREATE INDEX collections_by_account ON collections(carino, tarih)"),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1()};
+    static const QList<Migration> all{version1(), version2(), version3()};
     return all;
 }
 

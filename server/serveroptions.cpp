@@ -30,7 +30,18 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     const QCommandLineOption idle(QStringLiteral("idle-timeout"),
                                   QStringLiteral("Drop a connection that stays silent this long."),
                                   QStringLiteral("SECONDS"), QStringLiteral("300"));
-    parser.addOptions({help, port, db, demo, machine, idle});
+    const QCommandLineOption outbox(QStringLiteral("outbox"),
+                                    QStringLiteral("List the mail requests in the outbox of --db and stop."));
+    parser.addOption(outbox);
+    const QCommandLineOption stocks(QStringLiteral("stocks"),
+                                    QStringLiteral("Number of stocks in the demo catalogue (with --demo)."),
+                                    QStringLiteral("N"), QStringLiteral("20000"));
+    parser.addOption(stocks);
+    const QCommandLineOption web(QStringLiteral("web-port"),
+                                 QStringLiteral("Also serve the firm's web pages and the setup download over HTTP "
+                                                "on this port (0: any free port, printed as \"web on PORT\")."),
+                                 QStringLiteral("N"));
+    parser.addOptions({help, port, db, demo, machine, idle, web});
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
@@ -49,10 +60,20 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     if (o.database.isEmpty())
         return error(QStringLiteral("--db needs a file name or :memory:"), parser);
     o.demo = parser.isSet(demo);
+    o.demoStocks = parser.value(stocks).toInt(&ok);
+    if (!ok || o.demoStocks < 1 || o.demoStocks > 2000000)
+        return error(QStringLiteral("--stocks must be 1..2000000, not \"%1\"").arg(parser.value(stocks)), parser);
+    o.listOutbox = parser.isSet(outbox);
     o.idleTimeoutSeconds = parser.value(idle).toDouble(&ok);
     if (!ok || o.idleTimeoutSeconds <= 0 || o.idleTimeoutSeconds > 24 * 3600)
         return error(QStringLiteral("--idle-timeout must be a number of seconds above 0, not \"%1\"")
                          .arg(parser.value(idle)), parser);
+    if (parser.isSet(web)) {
+        const uint webPort = parser.value(web).toUInt(&ok);
+        if (!ok || webPort > 65535)
+            return error(QStringLiteral("--web-port must be 0..65535, not \"%1\"").arg(parser.value(web)), parser);
+        o.webPort = quint16(webPort);
+    }
     for (const QString &text : parser.values(machine)) {
         QString why;
         const auto r = parseMachineRegistration(text, &why);

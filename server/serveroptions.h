@@ -1,7 +1,7 @@
 #pragma once
 // Command line of ravel-appserver:
 //   [--port N] [--db FILE|:memory:] [--demo] [--register-machine ID[:KIND]]...
-//   [--idle-timeout SECONDS]
+//   [--idle-timeout SECONDS] [--web-port N]
 
 #include "machineregistration.h"
 
@@ -16,8 +16,11 @@ struct ServerOptions {
     quint16 port = 9090;                 // 0: any free port
     QString database = QStringLiteral(":memory:");
     bool demo = false;
+    int demoStocks = 20000;                // --stocks
     QList<MachineRegistration> registrations;
     double idleTimeoutSeconds = 300;
+    std::optional<quint16> webPort;      // the demo web host; none: not served, 0: any free port
+    bool listOutbox = false;             // --outbox: print the outbox and stop
 };
 
 struct ParsedOptions {

@@ -2,6 +2,16 @@
 
 #include "schema.h"
 #include "sqlitetransaction.h"
+#include "sqlite/sqliteaccountingstore.h"
+#include "sqlite/sqliteaccountstatusstore.h"
+#include "sqlite/sqlitecustomerstore.h"
+#include "sqlite/sqlitehistorystore.h"
+#include "sqlite/sqlitebasketstore.h"
+#include "sqlite/sqlitecatalogstore.h"
+#include "sqlite/sqlitelogisticsstore.h"
+#include "sqlite/sqliteorderstore.h"
+#include "sqlite/sqlitepromotionstore.h"
+#include "sqlite/sqlitesession.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -37,7 +47,7 @@ QSqlDatabase openConnection(const QString &name, const QString &databaseName, co
 } // namespace
 
 // One connection, used by the thread that opened it.
-class SqliteStorage : public Storage {
+class SqliteStorage : public Storage, public SqliteSession {
 public:
     SqliteStorage(SqliteStorageProvider &provider, const QString &name)
         : m_provider(provider), m_name(name),
@@ -237,7 +247,23 @@ public:
         }
     }
 
-    QSqlDatabase database() const { return m_db; }
+    QSqlDatabase database() const override { return m_db; }
+
+    void reading(const std::function<void()> &work) override
+    {
+        ReadScope scope(*this);
+        work();
+    }
+
+    CatalogStore &catalog() override { return area(m_catalog); }
+    BasketStore &basket() override { return area(m_basket); }
+    OrderStore &orders() override { return area(m_orders); }
+    LogisticsStore &logistics() override { return area(m_logistics); }
+    PromotionStore &promotions() override { return area(m_promotions); }
+    AccountStatusStore &accountStatus() override { return area(m_accountStatus); }
+    AccountingStore &accounting() override { return area(m_accounting); }
+    HistoryStore &history() override { return area(m_history); }
+    CustomerStore &customers() override { return area(m_customers); }
 
 private:
     // Memory databases: readers share, a writer is alone (see the provider).
@@ -327,10 +353,26 @@ private:
         return u;
     }
 
+    template <typename T> T &area(std::unique_ptr<T> &store)
+    {
+        if (!store)
+            store = std::make_unique<T>(static_cast<SqliteSession &>(*this));
+        return *store;
+    }
+
     SqliteStorageProvider &m_provider;
     QString m_name;
     QSqlDatabase m_db;
     int m_depth = 0;
+    std::unique_ptr<SqliteCatalogStore> m_catalog;
+    std::unique_ptr<SqliteBasketStore> m_basket;
+    std::unique_ptr<SqliteOrderStore> m_orders;
+    std::unique_ptr<SqliteLogisticsStore> m_logistics;
+    std::unique_ptr<SqlitePromotionStore> m_promotions;
+    std::unique_ptr<SqliteAccountStatusStore> m_accountStatus;
+    std::unique_ptr<SqliteAccountingStore> m_accounting;
+    std::unique_ptr<SqliteHistoryStore> m_history;
+    std::unique_ptr<SqliteCustomerStore> m_customers;
 };
 
 SqliteStorageProvider::SqliteStorageProvider(const QString &path)

@@ -15,6 +15,16 @@
 
 namespace ravel::server {
 
+class CatalogStore;
+class BasketStore;
+class OrderStore;
+class LogisticsStore;
+class PromotionStore;
+class AccountStatusStore;
+class AccountingStore;
+class HistoryStore;
+class CustomerStore;
+
 // A query or transaction that failed; the message is meant for the log and
 // for the caller's error reply.
 class StorageError : public std::runtime_error {
@@ -96,6 +106,18 @@ public:
     // The full user record for a workstation, as BuyukGetir returns it;
     // nothing when no user is bound to that machine ID.
     virtual std::optional<TSonucBilgisi> userRecordByMachine(const QString &machineId) = 0;
+
+    // The stores of each business area (server/storage/), on this same
+    // connection and inside its transactions.
+    virtual CatalogStore &catalog() = 0;
+    virtual BasketStore &basket() = 0;
+    virtual OrderStore &orders() = 0;
+    virtual LogisticsStore &logistics() = 0;
+    virtual PromotionStore &promotions() = 0;
+    virtual AccountStatusStore &accountStatus() = 0;
+    virtual AccountingStore &accounting() = 0;
+    virtual HistoryStore &history() = 0;
+    virtual CustomerStore &customers() = 0;
 };
 
 // Opens storages on one database. Thread-safe; open() is called on the

@@ -1,11 +1,14 @@
 #include "clientoptions.h"
 #include "tform1.h"
+#include "torvikstyle.h"
+
 #include "utils/dialoghost.h"
 #include "utils/gui/widgetdialoghost.h"
 #include "utils/machineid.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -29,11 +32,17 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ravel Otomotiv B2B"));
+    ravel::ApplyTorvikStyle(app);
     ravel::WidgetDialogHost dialogHost;
     ravel::installDialogHost(&dialogHost);
 
     ravel::TForm1 form(options);
+    form.Giris();
+    // Without a window manager a maximised window keeps its size; give it
+    // the screen's working area first.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.showMaximized();
+    form.BaslangicYukle();
     return app.exec();
 }

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace ravel {
 
 namespace {
@@ -34,8 +36,9 @@ QNetworkRequest setupRequest(const QString &address)
     request.setRawHeader("Accept",
                          "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,"
                          "image/apng,*/*;q=0.8");
-    // Qt sends "Accept-Encoding: gzip, deflate" itself and then inflates the
-    // body; setting the header by hand would hand us the compressed bytes.
+    // Qt sends Accept-Encoding itself (gzip, deflate and, in this build, zstd
+    // and br) and inflates the body; setting the header by hand would hand
+    // us the compressed bytes.
     request.setRawHeader("Accept-Language", "en-US,tr-TR;q=0.8,tr;q=0.6,en;q=0.4");
     request.setRawHeader("User-Agent",
                          "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, "
@@ -106,7 +109,9 @@ QString Tdosyaindir::TargetFileName()
 
 QString Tdosyaindir::ProgressText(qint64 received, qint64 total)
 {
-    const QLocale loc;
+    // Delphi's "%f": two decimals, the user's decimal separator, no grouping.
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
     const double percent = double(received) / double(total) * 100.0;
     const auto mb = [&](qint64 bytes) {
         return loc.toString(double(bytes) / 1024.0 / 1024.0, 'f', 2);
@@ -142,8 +147,12 @@ void Tdosyaindir::FormActivate()
         QNetworkAccessManager manager;
         manager.setCookieJar(nullptr);
         QNetworkReply *reply = manager.get(setupRequest(m_address));
-        connect(reply, &QNetworkReply::downloadProgress, this,
-                [this](qint64 received, qint64 total) { NetHTTPClient1ReceiveData(total, received); });
+        // The announced length is the answer's Content-Length; Qt reports
+        // the received count as the total at the end when there was none.
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+            const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+            NetHTTPClient1ReceiveData(announced.isValid() ? announced.toLongLong() : -1, received);
+        });
         QEventLoop loop;
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
@@ -181,9 +190,10 @@ void Tdosyaindir::NetHTTPClient1ReceiveData(qint64 contentLength, qint64 readCou
     if (contentLength <= 0)
         return;
     bilgi->setText(ProgressText(readCount, contentLength));
-    // The bar counts in kilobytes so that large files stay within int.
-    ProgressBar1->setMaximum(int(qMax<qint64>(1, contentLength / 1024)));
-    ProgressBar1->setValue(int(qMin(readCount, contentLength) / 1024));
+    // Beyond the range of int the bar counts in kilobytes.
+    const qint64 unit = contentLength > std::numeric_limits<int>::max() ? 1024 : 1;
+    ProgressBar1->setMaximum(int(contentLength / unit));
+    ProgressBar1->setValue(int(qMin(readCount, contentLength) / unit));
 }
 
 void Tdosyaindir::NetHTTPClient1RequestError(const QString &error)

@@ -1,0 +1,52 @@
+#include "pictures.h"
+
+#include "assetpainting.h"
+#include "partdrawings.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace ravel::server {
+
+QByteArray StockPictureJpeg(int stockNo, const QString &name, const QString &brand, const QString &group)
+{
+    const int side = kStockPictureSize;
+    const int hue = partGroupHue(group);
+    QImage image = newCanvas(side, side);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+
+        QLinearGradient background(0, 0, 0, side);
+        background.setColorAt(0, QColor::fromHsv(hue, 25, 255));
+        background.setColorAt(1, QColor::fromHsv(hue, 60, 235));
+        p.fillRect(image.rect(), background);
+
+        // Brand band at the top, the name band at the bottom.
+        const QColor band = QColor::fromHsv(hue, 150, 110);
+        p.fillRect(QRectF(0, 0, side, 40), band);
+        p.setPen(Qt::white);
+        drawFittedText(p, QRectF(10, 4, side - 20, 32), brand.isEmpty() ? group : brand, drawingFont(22, true),
+                       Qt::AlignLeft | Qt::AlignVCenter, 10);
+
+        drawPartGroup(p, QRectF(50, 48, 200, 190), group, seededColour(hue, stockNo));
+
+        p.fillRect(QRectF(0, side - 56, side, 56), QColor(255, 255, 255, 215));
+        p.setPen(QColor(30, 30, 36));
+        drawFittedText(p, QRectF(8, side - 54, side - 16, 32), name, drawingFont(18, true),
+                       Qt::AlignHCenter | Qt::AlignVCenter, 9);
+        p.setPen(QColor(90, 90, 100));
+        drawFittedText(p, QRectF(8, side - 24, side - 16, 20),
+                       QStringLiteral("%1 · Stok No %2").arg(group).arg(stockNo), drawingFont(13),
+                       Qt::AlignHCenter | Qt::AlignVCenter, 8);
+    }
+    return encodeImage(image, "JPG", 80);
+}
+
+QString PictureHexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+} // namespace ravel::server

@@ -1,0 +1,196 @@
+#include "demodata_accounting.h"
+
+#include "accounting/ledger.h"
+#include "storage/accountingstore.h"
+#include "storage/catalogstore.h"
+#include "storage/customerstore.h"
+#include "storage/historystore.h"
+#include "storage/orderstore.h"
+
+#include <QDateTime>
+
+namespace ravel::server {
+
+namespace {
+
+// Order states (order_states.durum) whose goods have left, wholly or in part.
+constexpr int kPartlyPrepared = 3;
+constexpr int kShipped = 5;
+
+const QStringList kMeans{QStringLiteral("Nakit"), QStringLiteral("Havale"), QStringLiteral("Kredi Kartı"),
+                         QStringLiteral("Çek")};
+const QStringList kMainGroups{QStringLiteral("BAYİ"), QStringLiteral("SERVİS"), QStringLiteral("FİLO")};
+const QStringList kBanks{QStringLiteral("AKDENİZ BANK"), QStringLiteral("ANADOLU KATILIM"), QStringLiteral("BOĞAZİÇİ BANK")};
+const QStringList kHolders{QStringLiteral("AHMET YILMAZ"), QStringLiteral("AYŞE DEMİR"), QStringLiteral("MURAT ERDOĞAN")};
+
+QDate dayOf(const QString &iso) { return QDate::fromString(iso.left(10), Qt::ISODate); }
+
+class AccountBooks {
+public:
+    AccountBooks(Storage &storage, int account, int index)
+        : m_storage(storage), m_books(storage.accounting()), m_account(account), m_index(index) {}
+
+    void fill()
+    {
+        const std::optional<Account> account = m_storage.account(m_account);
+        if (!account)
+            return;
+        m_storage.customers().setProfile(m_account, QStringLiteral("B%1").arg(1 + m_index % 4),
+                                         kMainGroups.at(m_index % kMainGroups.size()), account->city,
+                                         m_index % 3 == 0 ? account->fax1 : QString());
+        m_seller = sellerName(account->representative);
+        m_dueDays = 30 + 15 * (m_index % 3);
+
+        QList<Order> orders = m_storage.orders().orders(m_account);
+        std::reverse(orders.begin(), orders.end());   // oldest first
+        const QDate first = orders.isEmpty() ? QDate(2025, 1, 2) : dayOf(orders.first().tarih);
+        opening(first.addDays(-45));
+        for (const Order &header : orders) {
+            if (header.durum != kShipped && header.durum != kPartlyPrepared)
+                continue;
+            if (const std::optional<Order> order = m_storage.orders().order(header.number))
+                deliverAndInvoice(*order);
+        }
+        if (m_index % 4 == 1)
+            refund(first.addDays(-10));
+    }
+
+private:
+    QString sellerName(int representative)
+    {
+        for (const Representative &r : m_storage.representatives()) {
+            if (r.number == representative)
+                return r.name;
+        }
+        return {};
+    }
+
+    void opening(const QDate &day)
+    {
+        AccountMovement m;
+        m.account = m_account;
+        m.date = day;
+        m.kind = QStringLiteral("Açılış Fişi");
+        m.documentNo = QStringLiteral("AF%1").arg(m_account, 5, 10, QLatin1Char('0'));
+        m.debit = 500 + (m_index * 389) % 4500;
+        m.dueDays = m_dueDays;
+        m.description = QStringLiteral("Devir bakiyesi");
+        m_books.addMovement(m);
+    }
+
+    // Shipped orders go out whole, partly prepared ones half of every other line.
+    void deliverAndInvoice(const Order &order)
+    {
+        Invoice invoice;
+        invoice.account = m_account;
+        invoice.date = dayOf(order.tarih).addDays(1 + order.number % 3);
+        invoice.time = QStringLiteral("%1:%2").arg(9 + order.number % 8, 2, 10, QLatin1Char('0'))
+                           .arg((order.number * 7) % 60, 2, 10, QLatin1Char('0'));
+        invoice.documentNo = QStringLiteral("SF%1").arg(order.number, 6, 10, QLatin1Char('0'));
+        invoice.sellerName = m_seller;
+        invoice.dueDays = m_dueDays;
+        invoice.waybillNo = QStringLiteral("İR%1").arg(order.number, 6, 10, QLatin1Char('0'));
+        invoice.waybillDate = invoice.date;
+        invoice.orderDocumentNo = QString::number(order.number);
+        invoice.orderDate = dayOf(order.tarih);
+        for (int i = 0; i < order.lines.size(); ++i) {
+            const OrderLine &line = order.lines.at(i);
+            const double delivered = order.durum == kShipped ? line.miktar
+                                     : (i % 2 == 0 ? std::floor(line.miktar / 2) : 0);
+            if (delivered <= 0)
+                continue;
+            m_storage.history().setDelivered(line.number, delivered);
+            invoice.lines.append(invoiceLine(line, delivered));
+        }
+        if (invoice.lines.isEmpty())
+            return;
+        const int id = m_books.addInvoice(invoice);
+        QList<LineAmounts> amounts;
+        for (const InvoiceLine &l : invoice.lines)
+            amounts.append({l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, 0});
+        collect(invoice, invoiceTotals(amounts).grandTotal, id);
+    }
+
+    InvoiceLine invoiceLine(const OrderLine &line, double quantity)
+    {
+        InvoiceLine l;
+        l.stockNo = line.stock;
+        l.barcode = line.barkod;
+        l.name = line.stokadi;
+        l.quantity = quantity;
+        l.unitPrice = line.birimfiyat;
+        l.discount1 = line.rates[0];
+        l.discount2 = line.rates[1];
+        l.vatRate = line.kdv;
+        if (const std::optional<Stock> s = m_storage.catalog().stock(line.stock))
+            l.unit = s->birim;
+        return l;
+    }
+
+    // Most invoices are paid, some in part, some not yet; card payments get a receipt.
+    void collect(const Invoice &invoice, double total, int invoiceId)
+    {
+        const int share = (invoiceId * 37 + m_index) % 5;   // 0: unpaid, 1: half, else whole
+        if (share == 0)
+            return;
+        Collection c;
+        c.account = m_account;
+        c.date = invoice.date.addDays(5 + invoiceId % 20);
+        c.time = QStringLiteral("1%1:30").arg(invoiceId % 8);
+        c.means = kMeans.at((invoiceId + m_index) % kMeans.size());
+        c.dueDate = c.means == QLatin1String("Çek") ? c.date.addDays(60) : c.date;
+        c.amount = IkiHaneYuvarla(share == 1 ? total / 2 : total, QLocale::c());
+        c.documentNo = QStringLiteral("TH%1").arg(invoiceId, 6, 10, QLatin1Char('0'));
+        c.reference = invoice.documentNo;
+        c.description = invoice.documentNo + QStringLiteral(" nolu fatura ödemesi");
+        const int id = m_books.addCollection(c);
+        if (c.means == QLatin1String("Kredi Kartı")) {
+            CardPaymentReceipt r;
+            r.collection = id;
+            r.paidAt = QDateTime(c.date, QTime(10 + id % 8, (id * 13) % 60), Qt::UTC);
+            r.cardHolder = kHolders.at(id % kHolders.size());
+            r.maskedCardNumber = QStringLiteral("5400 01** **** %1").arg(1000 + (id * 7919) % 9000);
+            r.bankName = kBanks.at(id % kBanks.size());
+            r.installments = 1 + (id % 3) * 2;
+            r.authorizationCode = QStringLiteral("%1").arg(100000 + (id * 4099) % 900000);
+            r.referenceNo = QStringLiteral("VP%1").arg(id, 8, 10, QLatin1Char('0'));
+            m_books.addCardPaymentReceipt(r);
+        }
+    }
+
+    // A payment to the account: what it overpaid goes back.
+    void refund(const QDate &day)
+    {
+        Collection c;
+        c.account = m_account;
+        c.date = day;
+        c.time = QStringLiteral("15:00");
+        c.kind = kPaymentKind;
+        c.means = QStringLiteral("Havale");
+        c.dueDate = day;
+        c.amount = 150 + (m_index * 53) % 350;
+        c.documentNo = QStringLiteral("TD%1").arg(m_account, 6, 10, QLatin1Char('0'));
+        c.description = QStringLiteral("Fazla ödeme iadesi");
+        m_books.addCollection(c);
+    }
+
+    Storage &m_storage;
+    AccountingStore &m_books;
+    int m_account;
+    int m_index;
+    QString m_seller;
+    int m_dueDays = 30;
+};
+
+} // namespace
+
+void fillAccountingDemo(Storage &storage)
+{
+    storage.inTransaction([&] {
+        const QList<int> accounts = storage.customers().accountNumbers();
+        for (int i = 0; i < accounts.size(); ++i)
+            AccountBooks(storage, accounts.at(i), i).fill();
+    });
+}
+
+} // namespace ravel::server

@@ -1,0 +1,50 @@
+#pragma once
+// Building blocks of the documents' HTML: escaping, Turkish number and date
+// formats, tables.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace ravel::server {
+
+struct DocumentIssuer;
+
+QString html(const QString &text);                 // escaped text
+QString money(double value);                       // 1.234,56
+QString dayText(const QDate &date);                // 31.12.2024, empty when invalid
+QString dateTimeText(const QDateTime &dateTime);   // 31.12.2024 14:05
+
+// The heading: firm, title, and the right-hand lines (date, numbers...).
+QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines);
+
+// Two-column label/value table; empty values are left out.
+QString detailsTable(const QList<QPair<QString, QString>> &rows);
+
+// How a column's cells are set: wrapped text, unwrapped text (dates, codes)
+// or unwrapped right-aligned numbers.
+enum class Cell { Text, Fixed, Number };
+
+// A data table: header cells, then rows of already escaped cells. A
+// non-empty totalRow is printed last, in bold.
+class DataTable {
+public:
+    DataTable(const QStringList &headers, const QList<Cell> &kinds, const QList<int> &widthsPercent);
+    void addRow(const QStringList &cells);
+    void setTotalRow(const QStringList &cells) { m_total = cells; }
+    int rowCount() const { return m_rows; }
+    QString toHtml() const;
+
+private:
+    QString rowHtml(const QStringList &cells, const char *rowClass) const;
+    QString cellAttributes(int column) const;
+    QStringList m_headers;
+    QList<Cell> m_kinds;
+    QList<int> m_widths;
+    QString m_body;
+    QStringList m_total;
+    int m_rows = 0;
+};
+
+} // namespace ravel::server

@@ -1,0 +1,199 @@
+#include "catalogmethods.h"
+
+#include "columnlayout.h"
+#include "server/access.h"
+#include "server/pricing.h"
+#include "server/stockpictures.h"
+#include "server/storage/catalogstore.h"
+#include "server/turkishfold.h"
+
+namespace ravel::server {
+
+namespace {
+
+const QString kAllBrands = QStringLiteral("HEPSİ");
+
+// One stock with the caller's prices (and its picture for the lists that
+// carry one).
+struct PricedStock {
+    Stock stock;
+    StockPrice price;
+    QByteArray picture;
+};
+
+using StockColumn = Column<PricedStock>;
+
+// The columns every stock list shares, in the stock list's order.
+QList<StockColumn> sharedStockColumns()
+{
+    return {
+        {"STOK_STOKNO", FieldType::Integer, [](const PricedStock &r) { return QVariant(r.stock.number); }},
+        {"BARKOD", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.barkod); }},
+        {"ADI", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.adi); }},
+        {"MARKA", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.marka); }},
+        {"MODEL", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.model); }},
+        {"FINISHKOD", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.finishkod); }},
+        {"OEM1", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.oem1); }},
+        {"OEM2", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.oem2); }},
+        {"OEM3", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.oem3); }},
+        {"OEM4", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.oem4); }},
+        {"OEMNO", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.oem1); }},
+        {"DPKOD", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.dpkod); }},
+        {"URETICIKODU", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.ureticikodu); }},
+        {"DIGERADI", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.digeradi); }},
+        {"ANAGRUP", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.anagrup); }},
+        {"OZELKOD", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.ozelkod); }},
+        {"PKOD", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.pkod); }},
+        {"BARKOD_BARKODNO", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.barkodno); }},
+        {"BIRIM", FieldType::String, [](const PricedStock &r) { return QVariant(r.stock.birim); }},
+        {"RESIM", FieldType::Integer, [](const PricedStock &r) { return QVariant(r.stock.picture != 0 ? 1 : 0); }},
+        {"DURUM", FieldType::Integer, [](const PricedStock &r) { return QVariant(r.stock.durum); }},
+        {"Y", FieldType::Integer, [](const PricedStock &r) { return QVariant(r.stock.isNew != 0 ? 1 : 0); }},
+        {"K", FieldType::Integer, [](const PricedStock &r) { return QVariant(r.stock.campaign); }},
+        {"KDV", FieldType::Float, [](const PricedStock &r) { return QVariant(r.stock.kdv); }},
+        {"FIYAT", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.fiyat); }},
+        {"LISTEFIYAT1", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.listPrice); }},
+        {"KAMPFIYAT", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.campaignPrice); }},
+        {"NETFIYAT", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.netPrice); }},
+        {"KDVDAHIL", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.grossPrice); }},
+        {"INDIRIMYAZI", FieldType::String, [](const PricedStock &r) { return QVariant(r.price.discountText); }},
+        {"INDIRIM", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.totalDiscount); }},
+        {"IND1", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.rates[0]); }},
+        {"IND2", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.rates[1]); }},
+        {"IND3", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.rates[2]); }},
+        {"IND4", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.rates[3]); }},
+        {"KALAN", FieldType::Float, [](const PricedStock &r) { return QVariant(r.stock.kalan); }},
+        {"ALINANSIPARIS", FieldType::Float, [](const PricedStock &r) { return QVariant(r.stock.alinanSiparis); }},
+        {"VERILENSIPARIS", FieldType::Float, [](const PricedStock &r) { return QVariant(r.stock.verilenSiparis); }},
+    };
+}
+
+const QList<StockColumn> &stockListColumns()
+{
+    static const QList<StockColumn> columns = sharedStockColumns();
+    return columns;
+}
+
+const QList<StockColumn> &newItemColumns()
+{
+    static const QList<StockColumn> columns = [] {
+        QList<StockColumn> c = sharedStockColumns();
+        c.prepend({"RESIMVER", FieldType::Blob, [](const PricedStock &r) { return QVariant(r.picture); }});
+        return c;
+    }();
+    return columns;
+}
+
+const QList<StockColumn> &campaignColumns()
+{
+    static const QList<StockColumn> columns = [] {
+        QList<StockColumn> c = sharedStockColumns();
+        c.prepend({"RESIMVER", FieldType::Blob, [](const PricedStock &r) { return QVariant(r.picture); }});
+        c.append({"ESKIFIYAT", FieldType::Float, [](const PricedStock &r) { return QVariant(r.price.listPrice); }});
+        return c;
+    }();
+    return columns;
+}
+
+// The account whose prices a call sees: 0 (list prices) for a caller that
+// acts for no account yet, else an account the caller may act for.
+int pricingAccount(const CallContext &context, int carino)
+{
+    requireUser(context);
+    if (carino != 0)
+        requireAccount(context, carino);
+    return carino;
+}
+
+QList<PricedStock> priced(CallContext &context, int carino, const StockQuery &query, bool withPictures)
+{
+    CatalogStore &catalog = context.storage.catalog();
+    const QMap<int, DiscountRates> discounts = carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>();
+    const QList<Stock> stocks = catalog.findStocks(query);
+    QList<PricedStock> rows;
+    rows.reserve(stocks.size());
+    for (const Stock &s : stocks) {
+        PricedStock r{s, priceFor(s, discounts), {}};
+        if (withPictures)
+            r.picture = stockPicture(context.storage, s);
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+// What a search text asks for: blanks only list everything; a brand's
+// name (as DepartmanlariVer gives it) that brand; else every word must
+// occur in the stock's codes, names or brand. An empty text finds nothing.
+std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
+{
+    if (kod.isEmpty())
+        return std::nullopt;
+    const QString folded = turkishFold(kod.trimmed());
+    StockQuery query;
+    if (folded.isEmpty() || folded == turkishFold(kAllBrands))
+        return query;
+    for (const Brand &b : catalog.brands()) {
+        if (turkishFold(b.name) == folded) {
+            query.brand = b.number;
+            return query;
+        }
+    }
+    query.foldedTokens = foldedTokens(kod);
+    return query;
+}
+
+MethodResult StokAraGetir(CallContext &context, const QList<WireValue> &args)
+{
+    const QString kod = args.at(0).scalar.toString();
+    const TSonucBilgisi bilgi = Unmarshal<TSonucBilgisi>(args.at(1).object);
+    const int carino = pricingAccount(context, bilgi.CARINO);
+    const std::optional<StockQuery> query = queryFor(context.storage.catalog(), kod);
+    const QList<PricedStock> rows = query ? priced(context, carino, *query, false) : QList<PricedStock>();
+    return {WireValue::packet(buildTable(stockListColumns(), rows)), {}};
+}
+
+MethodResult DepartmanlariVer(CallContext &context, const QList<WireValue> &)
+{
+    requireUser(context);
+    QStringList names{kAllBrands};
+    for (const Brand &b : context.storage.catalog().brands())
+        names.append(b.name);
+    return {WireValue::string(names.join(QLatin1Char('|'))), {}};
+}
+
+MethodResult YenilerVer2Resimli(CallContext &context, const QList<WireValue> &args)
+{
+    const int carino = pricingAccount(context, args.at(0).scalar.toInt());
+    StockQuery query;
+    query.onlyNew = true;
+    return {WireValue::packet(buildTable(newItemColumns(), priced(context, carino, query, true))), {}};
+}
+
+MethodResult KampanyaliVer2Resimli(CallContext &context, const QList<WireValue> &args)
+{
+    const int carino = pricingAccount(context, args.at(0).scalar.toInt());
+    StockQuery query;
+    query.onlyCampaign = true;
+    return {WireValue::packet(buildTable(campaignColumns(), priced(context, carino, query, true))), {}};
+}
+
+MethodResult ResimVer5(CallContext &context, const QList<WireValue> &args)
+{
+    requireUser(context);
+    const std::optional<Stock> stock = context.storage.catalog().stock(args.at(0).scalar.toInt());
+    const QByteArray bytes = stock ? stockPicture(context.storage, *stock) : QByteArray();
+    return {WireValue::stream(bytes), {WireValue::int64(bytes.size())}};
+}
+
+} // namespace
+
+void registerCatalogMethods(MethodRegistry &registry)
+{
+    registry.add(QStringLiteral("StokAraGetir"), StokAraGetir);
+    registry.add(QStringLiteral("DepartmanlariVer"), DepartmanlariVer);
+    registry.add(QStringLiteral("YenilerVer2Resimli"), YenilerVer2Resimli);
+    registry.add(QStringLiteral("KampanyaliVer2Resimli"), KampanyaliVer2Resimli);
+    registry.add(QStringLiteral("ResimVer5"), ResimVer5);
+}
+
+} // namespace ravel::server

@@ -1,0 +1,9 @@
+#pragma once
+#include "server/methodregistry.h"
+
+namespace ravel::server {
+
+// StokAraGetir, DepartmanlariVer, YenilerVer2Resimli, KampanyaliVer2Resimli, ResimVer5.
+void registerCatalogMethods(MethodRegistry &registry);
+
+} // namespace ravel::server

@@ -1,0 +1,9 @@
+#pragma once
+#include "server/methodregistry.h"
+
+namespace ravel::server {
+
+// SiparisKaydet, TeslimVer, KargoVer, KargolarVer.
+void registerOrderMethods(MethodRegistry &registry);
+
+} // namespace ravel::server

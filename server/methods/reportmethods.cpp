@@ -1,0 +1,133 @@
+#include "reportmethods.h"
+
+#include "recordsetbuilder.h"
+#include "server/access.h"
+#include "server/accounting/documentdata.h"
+#include "server/accounting/ledger.h"
+#include "server/documents/reports.h"
+
+namespace ravel::server {
+
+namespace {
+
+constexpr int kSummaryReport = 6;
+constexpr int kPurchasesSalesReport = 7;
+
+const QList<ColumnSpec> kReportOrderColumns{
+    {"SATICIADI", FieldType::String}, {"TARIH", FieldType::Date}, {"IDNO", FieldType::Float},
+    {"VERGI", FieldType::Float}, {"NETTUTAR", FieldType::Float}, {"TUTAR", FieldType::Float},
+    {"CARINO", FieldType::Integer}, {"KUR", FieldType::String}, {"KURTL", FieldType::Float},
+    {"VERENIDNO", FieldType::Integer}, {"KARGO", FieldType::String}, {"TESLIM", FieldType::String},
+    {"VEREN", FieldType::String}, {"CARIKOD", FieldType::String}, {"CARIADI", FieldType::String},
+    {"DURUM", FieldType::String}, {"KARGOADI", FieldType::String},
+};
+
+const QList<ColumnSpec> kReportStockColumns{
+    {"BARKOD", FieldType::String}, {"KOD", FieldType::String}, {"ADI", FieldType::String},
+    {"DEPARTMAN", FieldType::String}, {"MIKTAR", FieldType::Float}, {"NETTUTAR", FieldType::Float},
+    {"TLVERGI", FieldType::Float}, {"TUTAR", FieldType::Float},
+};
+
+QDate dayArg(const QList<WireValue> &args, int i)
+{
+    const QDate d = dateFromDayNumber(args.at(i).scalar.toDouble());
+    if (!d.isValid())
+        throw MethodError(QStringLiteral("Geçersiz tarih: %1").arg(args.at(i).scalar.toDouble()));
+    return d;
+}
+
+// The two days of a range in order.
+std::pair<QDate, QDate> rangeArgs(const QList<WireValue> &args, int first)
+{
+    QDate from = dayArg(args, first);
+    QDate to = dayArg(args, first + 1);
+    if (to < from)
+        std::swap(from, to);
+    return {from, to};
+}
+
+Account readableAccount(CallContext &context, int carino)
+{
+    requireAccount(context, carino);
+    const std::optional<Account> account = context.storage.account(carino);
+    if (!account)
+        throw MethodError(QStringLiteral("Cari hesap bulunamadı: %1").arg(carino));
+    return *account;
+}
+
+} // namespace
+
+MethodResult RaporGetir(CallContext &context, const QList<WireValue> &args)
+{
+    const int report = args.at(0).scalar.toInt();
+    const int carino = args.at(3).scalar.toInt();
+    const QString seller = args.at(4).scalar.toString();
+    const auto [from, to] = rangeArgs(args, 5);
+    const QString printedSeller = seller == QLatin1String(".") ? QString() : seller;
+    QByteArray pdf;
+    if (report == kSummaryReport && carino > 0) {
+        pdf = AccountSummaryPdf(accountSummaryDocument(context.storage, readableAccount(context, carino),
+                                                       dayArg(args, 5)));
+    } else if (report == kSummaryReport) {
+        pdf = ReceivablesDuePdf(receivablesDueDocument(context.storage, scopeOf(requireUser(context)), printedSeller,
+                                                       dayArg(args, 5)));
+    } else if (report == kPurchasesSalesReport && carino > 0) {
+        pdf = PurchasesSalesPdf(purchasesSalesDocument(context.storage, readableAccount(context, carino),
+                                                       printedSeller, from, to));
+    }
+    return {WireValue::stream(pdf), {WireValue::int64(pdf.size())}};
+}
+
+MethodResult RaporAlinanSiparisler(CallContext &context, const QList<WireValue> &args)
+{
+    const auto [from, to] = rangeArgs(args, 1);
+    RecordSetBuilder rows(kReportOrderColumns);
+    for (const ReportOrder &o : context.storage.customers().ordersBetween(scopeOf(requireUser(context)), from, to)) {
+        rows.set(QStringLiteral("SATICIADI"), o.sellerName)
+            .set(QStringLiteral("TARIH"), o.date)
+            .set(QStringLiteral("IDNO"), double(o.order))
+            .set(QStringLiteral("VERGI"), o.vat)
+            .set(QStringLiteral("NETTUTAR"), o.net)
+            .set(QStringLiteral("TUTAR"), o.amount)
+            .set(QStringLiteral("CARINO"), o.account)
+            .set(QStringLiteral("KUR"), o.currency)
+            .set(QStringLiteral("KURTL"), o.rate)
+            .set(QStringLiteral("VERENIDNO"), o.giver)
+            .set(QStringLiteral("KARGO"), o.cargoType)
+            .set(QStringLiteral("TESLIM"), o.delivery)
+            .set(QStringLiteral("VEREN"), o.giverName)
+            .set(QStringLiteral("CARIKOD"), o.accountCode)
+            .set(QStringLiteral("CARIADI"), o.accountName)
+            .set(QStringLiteral("DURUM"), o.stateName)
+            .set(QStringLiteral("KARGOADI"), o.cargoFirm);
+        rows.endRow();
+    }
+    return {WireValue::reader(rows.table()), {}};
+}
+
+MethodResult RaporEnCokSatilanStoklar(CallContext &context, const QList<WireValue> &args)
+{
+    const auto [from, to] = rangeArgs(args, 1);
+    RecordSetBuilder rows(kReportStockColumns);
+    for (const ReportStock &s : context.storage.customers().stocksBetween(scopeOf(requireUser(context)), from, to)) {
+        rows.set(QStringLiteral("BARKOD"), s.barcode)
+            .set(QStringLiteral("KOD"), s.code)
+            .set(QStringLiteral("ADI"), s.name)
+            .set(QStringLiteral("DEPARTMAN"), s.brand)
+            .set(QStringLiteral("MIKTAR"), s.quantity)
+            .set(QStringLiteral("NETTUTAR"), s.net)
+            .set(QStringLiteral("TLVERGI"), s.vat)
+            .set(QStringLiteral("TUTAR"), s.amount);
+        rows.endRow();
+    }
+    return {WireValue::reader(rows.table()), {}};
+}
+
+void registerReportMethods(MethodRegistry &registry)
+{
+    registry.add(QStringLiteral("RaporGetir"), RaporGetir);
+    registry.add(QStringLiteral("RaporAlinanSiparisler"), RaporAlinanSiparisler);
+    registry.add(QStringLiteral("RaporEnCokSatilanStoklar"), RaporEnCokSatilanStoklar);
+}
+
+} // namespace ravel::server

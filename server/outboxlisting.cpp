@@ -1,0 +1,27 @@
+#include "outboxlisting.h"
+
+#include "storage/accountingstore.h"
+
+namespace ravel::server {
+
+QString outboxListing(Storage &storage)
+{
+    const QList<OutboxMail> mails = storage.accounting().outbox();
+    if (mails.isEmpty())
+        return QStringLiteral("outbox is empty\n");
+    QString out;
+    for (const OutboxMail &m : mails) {
+        out += QStringLiteral("#%1 %2 %3 to=%4 reply-to=%5 user=%6 account=%7 machine=%8\n")
+                   .arg(m.id)
+                   .arg(m.createdAt.toString(Qt::ISODate), m.method, m.recipient, m.replyTo)
+                   .arg(m.user)
+                   .arg(m.account)
+                   .arg(m.machineId);
+        out += QStringLiteral("  Konu: ") + m.subject + QLatin1Char('\n');
+        for (const QString &line : m.body.split(QLatin1Char('\n')))
+            out += QStringLiteral("  ") + line + QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace ravel::server

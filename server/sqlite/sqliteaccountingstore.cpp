@@ -1,0 +1,325 @@
+#include "sqliteaccountingstore.h"
+
+#include "server/accounting/ledger.h"
+#include "server/storage.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ravel::server {
+
+namespace {
+
+QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+// Stored dates may carry a time ("YYYY-MM-DDTHH:MM:SS"); the day is the first ten characters.
+QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
+QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
+
+LineAmounts amountsOf(const InvoiceLine &l)
+{
+    return {l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, l.expenses};
+}
+
+} // namespace
+
+int SqliteAccountingStore::insertMovement(const AccountMovement &m, int invoiceId, int collectionId)
+{
+    const QDate due = m.date.addDays(m.dueDays);
+    return sqlExec(m_session.database(), QStringLiteral(
+               "INSERT INTO statement_movements(carino, tarih, vade_tarihi, tur_adi, evrak, borc, alacak, kur,"
+               " aciklama, invoice_idno, collection_idno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {m.account, isoDate(m.date), isoDate(due), m.kind, m.documentNo, m.debit, m.credit, m.currency,
+                m.description, nullIfZero(invoiceId), nullIfZero(collectionId)})
+        .lastInsertId().toInt();
+}
+
+int SqliteAccountingStore::addInvoice(const Invoice &inv)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        const QSqlDatabase db = m_session.database();
+        QList<LineAmounts> amounts;
+        for (const InvoiceLine &l : inv.lines)
+            amounts.append(amountsOf(l));
+        const InvoiceTotals t = invoiceTotals(amounts);
+        const bool isReturn = inv.kind == kReturnInvoiceKind;
+        id = sqlExec(db, QStringLiteral(
+                 "INSERT INTO invoices(idno, carino, tarih, vade_tarihi, evrak, tur_adi, iade, tutar, indirim, kdv,"
+                 " genel_toplam, saat, satici_adi, vade_gun, irsaliye_no, irsaliye_tarihi, siparis_evrak,"
+                 " siparis_tarihi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {nullIfZero(inv.id), inv.account, isoDate(inv.date), isoDate(inv.date.addDays(inv.dueDays)),
+                  inv.documentNo, inv.kind, isReturn ? 1 : 0, t.total, t.discount, t.vat, t.grandTotal, inv.time,
+                  inv.sellerName, inv.dueDays, inv.waybillNo, isoDate(inv.waybillDate), inv.orderDocumentNo,
+                  isoDate(inv.orderDate)})
+                 .lastInsertId().toInt();
+        QSqlQuery q = sqlPrepare(db, QStringLiteral(
+            "INSERT INTO invoice_lines(invoice_idno, stokno, barkod, stokadi, miktar, birim, birimfiyat, ind1, kdv,"
+            " tutar, indirimtutar, vergitutari, nettutar, ind2, masraf, aciklama)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const InvoiceLine &l : inv.lines) {
+            const LineTotals lt = lineTotals(amountsOf(l));
+            sqlRun(q, {id, nullIfZero(l.stockNo), l.barcode, l.name, l.quantity, l.unit, l.unitPrice, l.discount1,
+                       l.vatRate, lt.amount, lt.discount, lt.vat, lt.net, l.discount2, l.expenses, l.note});
+        }
+        AccountMovement m;
+        m.account = inv.account;
+        m.date = inv.date;
+        m.kind = inv.kind;
+        m.documentNo = inv.documentNo;
+        (isReturn ? m.credit : m.debit) = t.grandTotal;
+        m.dueDays = inv.dueDays;
+        m.description = isReturn ? QStringLiteral("İade") : QStringLiteral("Vade %1 gün").arg(inv.dueDays);
+        insertMovement(m, id, 0);
+    });
+    return id;
+}
+
+int SqliteAccountingStore::addCollection(const Collection &c)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(), QStringLiteral(
+                 "INSERT INTO collections(idno, carino, tarih, evrak, tur_adi, odeme_sekli, tutar, aciklama, saat,"
+                 " vade_tarihi, referans) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {nullIfZero(c.id), c.account, isoDate(c.date), c.documentNo, c.kind, c.means, c.amount,
+                  c.description, c.time, isoDate(c.dueDate), c.reference})
+                 .lastInsertId().toInt();
+        AccountMovement m;
+        m.account = c.account;
+        m.date = c.date;
+        m.kind = c.kind;
+        m.documentNo = c.documentNo;
+        (c.kind == kPaymentKind ? m.debit : m.credit) = c.amount;
+        m.description = c.description;
+        insertMovement(m, 0, id);
+    });
+    return id;
+}
+
+int SqliteAccountingStore::addMovement(const AccountMovement &movement)
+{
+    int id = 0;
+    m_session.inTransaction([&] { id = insertMovement(movement, 0, 0); });
+    return id;
+}
+
+int SqliteAccountingStore::addCardPaymentReceipt(const CardPaymentReceipt &r)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(), QStringLiteral(
+                 "INSERT INTO receipts(sirano, collection_idno, tarih, kart_sahibi, kart_no, taksit, tutar, onay_kodu,"
+                 " banka, referans) SELECT ?, idno, ?, ?, ?, ?, tutar, ?, ?, ? FROM collections WHERE idno = ?"),
+                 {nullIfZero(r.number), r.paidAt.toString(Qt::ISODate), r.cardHolder, r.maskedCardNumber,
+                  r.installments, r.authorizationCode, r.bankName, r.referenceNo, r.collection})
+                 .lastInsertId().toInt();
+        if (id == 0)
+            throw StorageError(QStringLiteral("Tahsilat yok: %1").arg(r.collection).toStdString());
+    });
+    return id;
+}
+
+QList<AccountMovement> SqliteAccountingStore::movements(int account, const QDate &until)
+{
+    QList<AccountMovement> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+            "SELECT sirano, carino, tarih, vade_tarihi, tur_adi, evrak, borc, alacak, kur, aciklama,"
+            " COALESCE(invoice_idno, collection_idno, 0)"
+            " FROM statement_movements WHERE carino = ? AND (? = '' OR substr(tarih, 1, 10) <= ?)"
+            " ORDER BY substr(tarih, 1, 10), sirano"),
+            {account, isoDate(until), isoDate(until)});
+        while (q.next()) {
+            AccountMovement m;
+            m.id = q.value(0).toInt();
+            m.account = q.value(1).toInt();
+            m.date = dateOf(q.value(2));
+            const QDate due = dateOf(q.value(3));
+            m.dueDays = m.date.isValid() && due.isValid() ? int(m.date.daysTo(due)) : 0;
+            m.kind = q.value(4).toString();
+            m.documentNo = q.value(5).toString();
+            m.debit = q.value(6).toDouble();
+            m.credit = q.value(7).toDouble();
+            m.currency = q.value(8).toString();
+            m.description = q.value(9).toString();
+            m.documentId = q.value(10).toInt();
+            out.append(m);
+        }
+    });
+    return out;
+}
+
+double SqliteAccountingStore::balance(int account)
+{
+    double b = 0;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT COALESCE(SUM(borc - alacak), 0) FROM statement_movements WHERE carino = ?"),
+                              {account});
+        if (q.next())
+            b = q.value(0).toDouble();
+    });
+    return b;
+}
+
+std::optional<Invoice> SqliteAccountingStore::invoice(int id)
+{
+    std::optional<Invoice> out;
+    m_session.reading([&] {
+        const QSqlDatabase db = m_session.database();
+        QSqlQuery q = sqlExec(db, QStringLiteral(
+            "SELECT idno, carino, tarih, saat, tur_adi, evrak, satici_adi, vade_gun, irsaliye_no, irsaliye_tarihi,"
+            " siparis_evrak, siparis_tarihi FROM invoices WHERE idno = ?"), {id});
+        if (!q.next())
+            return;
+        Invoice inv;
+        inv.id = q.value(0).toInt();
+        inv.account = q.value(1).toInt();
+        inv.date = dateOf(q.value(2));
+        inv.time = q.value(3).toString();
+        inv.kind = q.value(4).toString();
+        inv.documentNo = q.value(5).toString();
+        inv.sellerName = q.value(6).toString();
+        inv.dueDays = q.value(7).toInt();
+        inv.waybillNo = q.value(8).toString();
+        inv.waybillDate = dateOf(q.value(9));
+        inv.orderDocumentNo = q.value(10).toString();
+        inv.orderDate = dateOf(q.value(11));
+        QSqlQuery l = sqlExec(db, QStringLiteral(
+            "SELECT COALESCE(l.stokno, 0), l.barkod, l.stokadi, l.miktar, l.birim, l.birimfiyat, l.ind1, l.ind2,"
+            " l.kdv, l.masraf, l.aciklama, COALESCE(s.oem1, ''), COALESCE(s.finishkod, ''),"
+            " COALESCE(b.name, ''), COALESCE(s.model, ''), COALESCE(s.anagrup, ''), COALESCE(s.ozelkod, ''),"
+            " COALESCE(s.ureticikodu, '')"
+            " FROM invoice_lines l LEFT JOIN stocks s ON s.stokno = l.stokno"
+            " LEFT JOIN brands b ON b.brand_no = s.brand_no"
+            " WHERE l.invoice_idno = ? ORDER BY l.sirano"), {id});
+        while (l.next()) {
+            InvoiceLine line;
+            line.stockNo = l.value(0).toInt();
+            line.barcode = l.value(1).toString();
+            line.name = l.value(2).toString();
+            line.quantity = l.value(3).toDouble();
+            line.unit = l.value(4).toString();
+            line.unitPrice = l.value(5).toDouble();
+            line.discount1 = l.value(6).toDouble();
+            line.discount2 = l.value(7).toDouble();
+            line.vatRate = l.value(8).toDouble();
+            line.expenses = l.value(9).toDouble();
+            line.note = l.value(10).toString();
+            line.oemNo = l.value(11).toString();
+            line.finishCode = l.value(12).toString();
+            line.brand = l.value(13).toString();
+            line.model = l.value(14).toString();
+            line.mainGroup = l.value(15).toString();
+            line.specialCode = l.value(16).toString();
+            line.producerCode = l.value(17).toString();
+            inv.lines.append(line);
+        }
+        out = inv;
+    });
+    return out;
+}
+
+std::optional<Collection> SqliteAccountingStore::collection(int id)
+{
+    std::optional<Collection> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+            "SELECT idno, carino, tarih, saat, tur_adi, odeme_sekli, vade_tarihi, tutar, aciklama, evrak, referans"
+            " FROM collections WHERE idno = ?"), {id});
+        if (!q.next())
+            return;
+        Collection c;
+        c.id = q.value(0).toInt();
+        c.account = q.value(1).toInt();
+        c.date = dateOf(q.value(2));
+        c.time = q.value(3).toString();
+        c.kind = q.value(4).toString();
+        c.means = q.value(5).toString();
+        c.dueDate = dateOf(q.value(6));
+        c.amount = q.value(7).toDouble();
+        c.description = q.value(8).toString();
+        c.documentNo = q.value(9).toString();
+        c.reference = q.value(10).toString();
+        out = c;
+    });
+    return out;
+}
+
+int SqliteAccountingStore::receiptOfCollection(int collectionId)
+{
+    int n = 0;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT sirano FROM receipts WHERE collection_idno = ?"), {collectionId});
+        if (q.next())
+            n = q.value(0).toInt();
+    });
+    return n;
+}
+
+std::optional<CardPaymentReceipt> SqliteAccountingStore::cardPaymentReceipt(int number)
+{
+    std::optional<CardPaymentReceipt> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+            "SELECT sirano, collection_idno, tarih, kart_sahibi, kart_no, taksit, onay_kodu, banka, referans"
+            " FROM receipts WHERE sirano = ?"), {number});
+        if (!q.next())
+            return;
+        CardPaymentReceipt r;
+        r.number = q.value(0).toInt();
+        r.collection = q.value(1).toInt();
+        r.paidAt = QDateTime::fromString(q.value(2).toString(), Qt::ISODate);
+        r.cardHolder = q.value(3).toString();
+        r.maskedCardNumber = q.value(4).toString();
+        r.installments = q.value(5).toInt();
+        r.authorizationCode = q.value(6).toString();
+        r.bankName = q.value(7).toString();
+        r.referenceNo = q.value(8).toString();
+        out = r;
+    });
+    return out;
+}
+
+int SqliteAccountingStore::addOutboxMail(const OutboxMail &m)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(), QStringLiteral(
+                 "INSERT INTO outbox(created_at, method, machine_id, subject, recipient, body, user_sirano, carino,"
+                 " reply_to) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {m.createdAt.toUTC().toString(Qt::ISODate), m.method, m.machineId, m.subject, m.recipient, m.body,
+                  m.user, m.account, m.replyTo})
+                 .lastInsertId().toInt();
+    });
+    return id;
+}
+
+QList<OutboxMail> SqliteAccountingStore::outbox()
+{
+    QList<OutboxMail> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+            "SELECT sirano, created_at, method, machine_id, user_sirano, carino, recipient, reply_to, subject, body"
+            " FROM outbox ORDER BY sirano"));
+        while (q.next()) {
+            OutboxMail m;
+            m.id = q.value(0).toInt();
+            m.createdAt = QDateTime::fromString(q.value(1).toString(), Qt::ISODate);
+            m.createdAt.setTimeSpec(Qt::UTC);
+            m.method = q.value(2).toString();
+            m.machineId = q.value(3).toString();
+            m.user = q.value(4).toInt();
+            m.account = q.value(5).toInt();
+            m.recipient = q.value(6).toString();
+            m.replyTo = q.value(7).toString();
+            m.subject = q.value(8).toString();
+            m.body = q.value(9).toString();
+            out.append(m);
+        }
+    });
+    return out;
+}
+
+} // namespace ravel::server

@@ -1,0 +1,30 @@
+#pragma once
+#include "server/storage/accountingstore.h"
+#include "sqlitesession.h"
+
+namespace ravel::server {
+
+class SqliteAccountingStore : public AccountingStore {
+public:
+    explicit SqliteAccountingStore(SqliteSession &session) : m_session(session) {}
+
+    int addInvoice(const Invoice &invoice) override;
+    int addCollection(const Collection &collection) override;
+    int addMovement(const AccountMovement &movement) override;
+    int addCardPaymentReceipt(const CardPaymentReceipt &receipt) override;
+    QList<AccountMovement> movements(int account, const QDate &until) override;
+    double balance(int account) override;
+    std::optional<Invoice> invoice(int id) override;
+    std::optional<Collection> collection(int id) override;
+    int receiptOfCollection(int collectionId) override;
+    std::optional<CardPaymentReceipt> cardPaymentReceipt(int number) override;
+    int addOutboxMail(const OutboxMail &mail) override;
+    QList<OutboxMail> outbox() override;
+
+private:
+    int insertMovement(const AccountMovement &m, int invoiceId, int collectionId);
+
+    SqliteSession &m_session;
+};
+
+} // namespace ravel::server

@@ -1,0 +1,235 @@
+#include "sqlitecatalogstore.h"
+
+#include "server/turkishfold.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ravel::server {
+
+QString SqliteCatalogStore::stockColumns(const QString &a)
+{
+    static const char *columns[] = {
+        "stokno", "barkod", "adi", "digeradi", "brand_no", "model", "finishkod", "oem1", "oem2", "oem3",
+        "oem4", "dpkod", "ureticikodu", "anagrup", "ozelkod", "pkod", "barkodno", "birim", "kdv",
+        "list_price", "campaign_price", "is_new", "campaign", "durum", "COALESCE(%1.picture_no, 0)",
+        "kalan", "alinan_siparis", "verilen_siparis"};
+    QStringList out;
+    for (const char *c : columns) {
+        const QString column = QString::fromLatin1(c);
+        out.append(column.contains(QLatin1String("%1")) ? column.arg(a) : a + QLatin1Char('.') + column);
+    }
+    out.append(QStringLiteral("(SELECT name FROM brands b WHERE b.brand_no = %1.brand_no)").arg(a));
+    return out.join(QStringLiteral(", "));
+}
+
+Stock SqliteCatalogStore::readStock(const QSqlQuery &q, int f)
+{
+    Stock s;
+    s.number = q.value(f + 0).toInt();
+    s.barkod = q.value(f + 1).toString();
+    s.adi = q.value(f + 2).toString();
+    s.digeradi = q.value(f + 3).toString();
+    s.brand = q.value(f + 4).toInt();
+    s.model = q.value(f + 5).toString();
+    s.finishkod = q.value(f + 6).toString();
+    s.oem1 = q.value(f + 7).toString();
+    s.oem2 = q.value(f + 8).toString();
+    s.oem3 = q.value(f + 9).toString();
+    s.oem4 = q.value(f + 10).toString();
+    s.dpkod = q.value(f + 11).toString();
+    s.ureticikodu = q.value(f + 12).toString();
+    s.anagrup = q.value(f + 13).toString();
+    s.ozelkod = q.value(f + 14).toString();
+    s.pkod = q.value(f + 15).toString();
+    s.barkodno = q.value(f + 16).toString();
+    s.birim = q.value(f + 17).toString();
+    s.kdv = q.value(f + 18).toDouble();
+    s.listPrice = q.value(f + 19).toDouble();
+    s.campaignPrice = q.value(f + 20).toDouble();
+    s.isNew = q.value(f + 21).toInt();
+    s.campaign = q.value(f + 22).toInt();
+    s.durum = q.value(f + 23).toInt();
+    s.picture = q.value(f + 24).toInt();
+    s.kalan = q.value(f + 25).toDouble();
+    s.alinanSiparis = q.value(f + 26).toDouble();
+    s.verilenSiparis = q.value(f + 27).toDouble();
+    s.marka = q.value(f + 28).toString();
+    return s;
+}
+
+QString stockSearchText(const Stock &s)
+{
+    return turkishFold(QStringList{s.barkod, s.oem1, s.oem2, s.oem3, s.oem4, s.finishkod, s.dpkod,
+                                   s.ureticikodu, s.adi, s.digeradi, s.marka, s.model}
+                           .join(QLatin1Char(' ')));
+}
+
+int SqliteCatalogStore::addBrand(const QString &name)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(), QStringLiteral("INSERT INTO brands(name) VALUES (?)"), {name})
+                 .lastInsertId().toInt();
+    });
+    return id;
+}
+
+QList<Brand> SqliteCatalogStore::brands()
+{
+    QList<Brand> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT brand_no, name FROM brands ORDER BY name"));
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString()});
+    });
+    return out;
+}
+
+void SqliteCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(),
+                QStringLiteral("INSERT INTO stock_pictures(picture_no, caption, jpeg) VALUES (?, ?, ?)"
+                               " ON CONFLICT(picture_no) DO UPDATE SET caption = excluded.caption, jpeg = excluded.jpeg"),
+                {pictureNo, caption, jpeg.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(jpeg)});
+    });
+}
+
+QByteArray SqliteCatalogStore::picture(int pictureNo)
+{
+    QByteArray out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT jpeg FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        if (q.next())
+            out = q.value(0).toByteArray();
+    });
+    return out;
+}
+
+QString SqliteCatalogStore::pictureCaption(int pictureNo)
+{
+    QString out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT caption FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        if (q.next())
+            out = q.value(0).toString();
+    });
+    return out;
+}
+
+void SqliteCatalogStore::addStocks(const QList<Stock> &stocks)
+{
+    m_session.inTransaction([&] {
+        QSqlQuery q = sqlPrepare(m_session.database(), QStringLiteral(
+            "INSERT INTO stocks(stokno, barkod, adi, digeradi, brand_no, model, finishkod, oem1, oem2, oem3, oem4,"
+            " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
+            " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Stock &s : stocks) {
+            sqlRun(q, {s.number == 0 ? QVariant() : QVariant(s.number), s.barkod, s.adi, s.digeradi, s.brand,
+                       s.model, s.finishkod, s.oem1, s.oem2, s.oem3, s.oem4, s.dpkod, s.ureticikodu, s.anagrup,
+                       s.ozelkod, s.pkod, s.barkodno, s.birim, s.kdv, s.listPrice, s.campaignPrice, s.isNew,
+                       s.campaign, s.durum, s.picture == 0 ? QVariant() : QVariant(s.picture), s.kalan,
+                       s.alinanSiparis, s.verilenSiparis, stockSearchText(s)});
+        }
+    });
+}
+
+std::optional<Stock> SqliteCatalogStore::stock(int number)
+{
+    std::optional<Stock> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
+                                  + QStringLiteral(" FROM stocks s WHERE s.stokno = ?"), {number});
+        if (q.next())
+            out = readStock(q, 0);
+    });
+    return out;
+}
+
+int SqliteCatalogStore::stockCount()
+{
+    return countStocks({});
+}
+
+namespace {
+
+// WHERE clause and its values for a query.
+QString whereOf(const StockQuery &query, QVariantList *binds)
+{
+    QStringList terms;
+    for (const QString &t : query.foldedTokens) {
+        terms.append(QStringLiteral("instr(s.search_text, ?) > 0"));
+        binds->append(t);
+    }
+    if (query.brand > 0) {
+        terms.append(QStringLiteral("s.brand_no = ?"));
+        binds->append(query.brand);
+    }
+    if (query.onlyNew)
+        terms.append(QStringLiteral("s.is_new <> 0"));
+    if (query.onlyCampaign)
+        terms.append(QStringLiteral("s.campaign > 0"));
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+int SqliteCatalogStore::countStocks(const StockQuery &query)
+{
+    int out = 0;
+    m_session.reading([&] {
+        QVariantList binds;
+        const QString where = whereOf(query, &binds);
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
+        if (q.next())
+            out = q.value(0).toInt();
+    });
+    return out;
+}
+
+QList<Stock> SqliteCatalogStore::findStocks(const StockQuery &query)
+{
+    QList<Stock> out;
+    m_session.reading([&] {
+        QVariantList binds;
+        const QString where = whereOf(query, &binds);
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
+                                  + QStringLiteral(" FROM stocks s JOIN brands br ON br.brand_no = s.brand_no")
+                                  + where + QStringLiteral(" ORDER BY br.name, s.barkod"),
+                              binds);
+        while (q.next())
+            out.append(readStock(q, 0));
+    });
+    return out;
+}
+
+void SqliteCatalogStore::setDiscounts(int account, int brand, const DiscountRates &r)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(),
+                QStringLiteral("INSERT INTO account_discounts(carino, brand_no, ind1, ind2, ind3, ind4)"
+                               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(carino, brand_no) DO UPDATE SET"
+                               " ind1 = excluded.ind1, ind2 = excluded.ind2, ind3 = excluded.ind3, ind4 = excluded.ind4"),
+                {account, brand, r[0], r[1], r[2], r[3]});
+    });
+}
+
+QMap<int, DiscountRates> SqliteCatalogStore::discounts(int account)
+{
+    QMap<int, DiscountRates> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT brand_no, ind1, ind2, ind3, ind4 FROM account_discounts WHERE carino = ?"),
+                              {account});
+        while (q.next())
+            out.insert(q.value(0).toInt(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                            q.value(4).toDouble()});
+    });
+    return out;
+}
+
+} // namespace ravel::server

@@ -1,0 +1,38 @@
+#pragma once
+#include "server/storage/catalogstore.h"
+#include "sqlitesession.h"
+
+class QSqlQuery;
+
+namespace ravel::server {
+
+class SqliteCatalogStore : public CatalogStore {
+public:
+    explicit SqliteCatalogStore(SqliteSession &session) : m_session(session) {}
+
+    int addBrand(const QString &name) override;
+    QList<Brand> brands() override;
+    void putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg) override;
+    QByteArray picture(int pictureNo) override;
+    QString pictureCaption(int pictureNo) override;
+    void addStocks(const QList<Stock> &stocks) override;
+    std::optional<Stock> stock(int number) override;
+    int stockCount() override;
+    int countStocks(const StockQuery &query) override;
+    QList<Stock> findStocks(const StockQuery &query) override;
+    void setDiscounts(int account, int brand, const DiscountRates &rates) override;
+    QMap<int, DiscountRates> discounts(int account) override;
+
+    // The select list and joins that readStock() reads, for other stores.
+    static QString stockColumns(const QString &alias);
+    static Stock readStock(const QSqlQuery &q, int first);
+    static constexpr int kStockColumnCount = 29;
+
+private:
+    SqliteSession &m_session;
+};
+
+// The text a stock is searched by: its codes, names and brand, folded.
+QString stockSearchText(const Stock &s);
+
+} // namespace ravel::server

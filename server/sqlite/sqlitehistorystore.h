@@ -1,0 +1,34 @@
+#pragma once
+#include "server/storage/historystore.h"
+#include "sqlitesession.h"
+
+class QSqlQuery;
+
+namespace ravel::server {
+
+class SqliteHistoryStore : public HistoryStore {
+public:
+    explicit SqliteHistoryStore(SqliteSession &session) : m_session(session) {}
+
+    QList<OrderSummary> orderSummaries(int account) override;
+    std::optional<OrderSummary> orderSummary(int order) override;
+    QList<OrderLineView> orderLines(int account, int order) override;
+    QList<OrderLineView> openLines(int account) override;
+    QList<OrderLineView> stockLines(int account, int stock) override;
+    std::optional<OrderLineView> line(int lineNumber) override;
+    void closeBalance(int lineNumber) override;
+    void setDelivered(int lineNumber, double quantity) override;
+    void setOrderedQuantity(int lineNumber, double quantity) override;
+    void setPrice(int lineNumber, double unitPrice, double discount1) override;
+
+private:
+    QList<OrderSummary> summaries(const QString &where, const QVariantList &binds);
+    QList<OrderLineView> lines(const QString &where, const QVariantList &binds);
+    // Rewrites the amounts of a line from its quantity, price and rates, and
+    // the totals of its order.
+    void recompute(int lineNumber);
+
+    SqliteSession &m_session;
+};
+
+} // namespace ravel::server

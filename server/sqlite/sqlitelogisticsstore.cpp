@@ -1,0 +1,87 @@
+#include "sqlitelogisticsstore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ravel::server {
+
+// table is one of our own constant names, never user input.
+int SqliteLogisticsStore::addChoice(const QString &table, const QString &name)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(),
+                     QStringLiteral("INSERT INTO %1(name, sira) VALUES (?, (SELECT COALESCE(MAX(sira), 0) + 1 FROM %1))")
+                         .arg(table), {name})
+                 .lastInsertId().toInt();
+    });
+    return id;
+}
+
+QList<Choice> SqliteLogisticsStore::choices(const QString &table)
+{
+    QList<Choice> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT id, name FROM %1 ORDER BY sira, id").arg(table));
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString()});
+    });
+    return out;
+}
+
+int SqliteLogisticsStore::addDeliveryType(const QString &name) { return addChoice(QStringLiteral("delivery_types"), name); }
+int SqliteLogisticsStore::addCargoType(const QString &name) { return addChoice(QStringLiteral("cargo_types"), name); }
+QList<Choice> SqliteLogisticsStore::deliveryTypes() { return choices(QStringLiteral("delivery_types")); }
+QList<Choice> SqliteLogisticsStore::cargoTypes() { return choices(QStringLiteral("cargo_types")); }
+
+int SqliteLogisticsStore::addCargoFirm(const CargoFirm &f)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session.database(), QStringLiteral(
+                 "INSERT INTO cargo_firms(cargo_type_id, adi, uyari, sira)"
+                 " VALUES (?, ?, ?, (SELECT COALESCE(MAX(sira), 0) + 1 FROM cargo_firms))"),
+                 {f.cargoType, f.adi, f.uyari}).lastInsertId().toInt();
+    });
+    return id;
+}
+
+QList<CargoFirm> SqliteLogisticsStore::firms(const QString &where, const QVariantList &binds)
+{
+    QList<CargoFirm> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT sirano, cargo_type_id, adi, uyari FROM cargo_firms ") + where
+                                  + QStringLiteral(" ORDER BY sira, sirano"), binds);
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    });
+    return out;
+}
+
+QList<CargoFirm> SqliteLogisticsStore::cargoFirms(int cargoType)
+{
+    return firms(QStringLiteral("WHERE cargo_type_id = ?"), {cargoType});
+}
+
+std::optional<CargoFirm> SqliteLogisticsStore::cargoFirm(int number)
+{
+    const QList<CargoFirm> found = firms(QStringLiteral("WHERE sirano = ?"), {number});
+    return found.isEmpty() ? std::nullopt : std::optional<CargoFirm>(found.first());
+}
+
+bool SqliteLogisticsStore::hasDeliveryType(int id)
+{
+    bool found = false;
+    m_session.reading([&] { found = sqlExec(m_session.database(), QStringLiteral("SELECT 1 FROM delivery_types WHERE id = ?"), {id}).next(); });
+    return found;
+}
+
+bool SqliteLogisticsStore::hasCargoType(int id)
+{
+    bool found = false;
+    m_session.reading([&] { found = sqlExec(m_session.database(), QStringLiteral("SELECT 1 FROM cargo_types WHERE id = ?"), {id}).next(); });
+    return found;
+}
+
+} // namespace ravel::server

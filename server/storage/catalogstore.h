@@ -1,0 +1,89 @@
+#pragma once
+// The stock catalogue: brands, stocks with their prices, flags and states,
+// the shared stock pictures, and the discount rates of each account.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace ravel::server {
+
+struct Brand {
+    int number = 0;       // 0: not stored yet
+    QString name;         // MARKA
+};
+
+// One stock as stored. `marka` is filled from the brand on reading.
+struct Stock {
+    int number = 0;       // STOK_STOKNO; 0: not stored yet
+    QString barkod;       // part code
+    QString adi;
+    QString digeradi;
+    int brand = 0;
+    QString marka;
+    QString model;
+    QString finishkod;
+    QString oem1, oem2, oem3, oem4;
+    QString dpkod;
+    QString ureticikodu;
+    QString anagrup;
+    QString ozelkod;
+    QString pkod;
+    QString barkodno;
+    QString birim = QStringLiteral("ADET");
+    double kdv = 20;
+    double listPrice = 0;
+    double campaignPrice = 0;   // 0: none
+    int isNew = 0;              // Y
+    int campaign = 0;           // K: > 0 campaign item
+    int durum = 1;              // 0..6
+    int picture = 0;            // stock_pictures.picture_no, 0: no picture
+    double kalan = 0;
+    double alinanSiparis = 0;
+    double verilenSiparis = 0;
+};
+
+// Four discount rates in percent, applied one after another.
+using DiscountRates = std::array<double, 4>;
+
+// What a stock search asks for. Every folded token must occur in the stock's
+// folded codes, names or brand; a brand restricts to that brand; nothing at
+// all lists the whole catalogue.
+struct StockQuery {
+    QStringList foldedTokens;
+    int brand = 0;
+    bool onlyNew = false;
+    bool onlyCampaign = false;
+};
+
+class CatalogStore {
+public:
+    virtual ~CatalogStore() = default;
+
+    virtual int addBrand(const QString &name) = 0;              // returns brand_no
+    virtual QList<Brand> brands() = 0;                          // by name
+
+    virtual void putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg) = 0;
+    virtual QByteArray picture(int pictureNo) = 0;              // empty when none or not drawn yet
+    virtual QString pictureCaption(int pictureNo) = 0;
+
+    // Many stocks through one prepared statement; call inside a transaction.
+    // Stock::number 0 takes the next number.
+    virtual void addStocks(const QList<Stock> &stocks) = 0;
+    virtual std::optional<Stock> stock(int number) = 0;
+    virtual int stockCount() = 0;
+    virtual int countStocks(const StockQuery &query) = 0;
+    // Ordered by brand name, then part code.
+    virtual QList<Stock> findStocks(const StockQuery &query) = 0;
+
+    // brand 0 is the account's general rate.
+    virtual void setDiscounts(int account, int brand, const DiscountRates &rates) = 0;
+    // Keyed by brand (0: general); empty when the account has none.
+    virtual QMap<int, DiscountRates> discounts(int account) = 0;
+};
+
+} // namespace ravel::server

@@ -1,0 +1,127 @@
+#include "startupsteps.h"
+
+#include "tform1.h"
+
+#include "controls/badgecaption.h"
+#include "service/memtable.h"
+#include "service/retryingopen.h"
+#include "service/servermethods1client.h"
+#include "utils/guithread.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace ravel {
+
+std::unique_ptr<ServiceConnection> StartupContext::openClone() const
+{
+    std::unique_ptr<ServiceConnection> clone = prototype->Clone();
+    if (!RetryingOpen(*clone, 1))
+        return nullptr;
+    return clone;
+}
+
+void StartupContext::onGui(const std::function<void(TForm1 &)> &fn) const
+{
+    const QPointer<TForm1> target = form;
+    runOnGuiThread([&] {
+        if (target)
+            fn(*target);
+    });
+}
+
+QString GeneralNumberText(double value, const QLocale &locale)
+{
+    QLocale loc = locale;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Fifteen significant digits, as the general float form keeps.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    if (std::abs(rounded) < 1e15 && rounded == std::trunc(rounded))
+        return loc.toString(qint64(rounded));
+    return loc.toString(rounded, 'g', QLocale::FloatingPointShortest);
+}
+
+namespace {
+
+void AnaBilgiAl(StartupContext &ctx)
+{
+    ctx.onGui([](TForm1 &form) { form.AnaBilgiAl(); });
+}
+
+void AcilisReklamAdetAl(StartupContext &ctx)
+{
+    ctx.acilisadet = 0;
+    std::unique_ptr<ServiceConnection> con = ctx.openClone();
+    if (!con)
+        return;
+    try {
+        TServerMethods1Client client(*con);
+        const int count = client.AcilisReklamAdet();
+        ctx.acilisadet = count;
+        ctx.onGui([count](TForm1 &form) {
+            form.setTabCaption(form.sTabSheetduyuru, MakeBadgeCaption(count, QStringLiteral("Duyurular")));
+        });
+        con->Close();
+    } catch (const std::exception &) {
+        ctx.acilisadet = 0;
+    }
+}
+
+void BalonYaz(StartupContext &ctx)
+{
+    auto copy = std::make_unique<TSonucBilgisi>(ctx.record);
+    std::unique_ptr<ServiceConnection> con = ctx.openClone();
+    if (!con)
+        return;
+    TServerMethods1Client client(*con);
+    const MemTable *badges = client.BalonGetir(std::move(copy));
+    if (badges == nullptr || badges->fieldCount() < 5)
+        return;
+    for (int row = 0; row < badges->recordCount(); ++row) {
+        const int basket = badges->value(row, 0).toInt();
+        const int newItems = badges->value(row, 1).toInt();
+        const int campaign = badges->value(row, 2).toInt();
+        const double balances = badges->value(row, 4).toDouble();
+        ctx.onGui([=](TForm1 &form) {
+            form.setTabCaption(form.ssepet, MakeBadgeCaption(basket, QStringLiteral("Sepet")));
+            form.setTabCaption(form.syeniler, MakeBadgeCaption(newItems, QStringLiteral("Yeni Stoklar")));
+            form.setTabCaption(form.skampanyali, MakeBadgeCaption(campaign, QStringLiteral("Kampanyalı")));
+            form.setTabCaption(form.sTabbakiyeler,
+                               GeneralNumberText(balances) + QStringLiteral("=Bakiyeler"));
+        });
+    }
+    con->Close();
+}
+
+} // namespace
+
+const QList<StartupStep> &StartupSteps()
+{
+    static const QList<StartupStep> steps{
+        {QStringLiteral("AnaBilgiAl"), AnaBilgiAl},
+        {QStringLiteral("KayanYaziGetir"), nullptr},
+        {QStringLiteral("BannerREsimAl"), nullptr},
+        {QStringLiteral("BannerREsimAlUst"), nullptr},
+        {QStringLiteral("BannerREsimAlAlt"), nullptr},
+        {QStringLiteral("AcilisReklamAdetAl"), AcilisReklamAdetAl},
+        {QStringLiteral("BalonYaz"), BalonYaz},
+        {QStringLiteral("DepartmanDoldur"), nullptr},
+    };
+    return steps;
+}
+
+void RunStartupSteps(StartupContext &context, const QList<StartupStep> &steps)
+{
+    for (const StartupStep &step : steps) {
+        if (step.run == nullptr)
+            continue;
+        try {
+            step.run(context);
+        } catch (const std::exception &e) {
+            qWarning("ravel: start-up step %s failed: %s", qPrintable(step.name), e.what());
+        }
+    }
+}
+
+} // namespace ravel

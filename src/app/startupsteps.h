@@ -1,0 +1,57 @@
+#pragma once
+// The start-up job that follows the login: eight steps in a fixed order on
+// one worker. Each step stands alone; a step that calls the server opens
+// its own clone with the retrying open (final message on) and skips itself
+// when the clone does not open; every visible change is handed to the GUI
+// thread. Steps without a body belong to later parts of the program and
+// are filled in by adding their function to the table.
+
+#include "service/serviceconnection.h"
+#include "service/transferrecords.h"
+
+#include <QList>
+#include <QLocale>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ravel {
+
+class TForm1;
+
+struct StartupContext {
+    // A closed clone of the main connection, made on the GUI thread; the
+    // worker's steps clone it again so that each has its own.
+    std::unique_ptr<ServiceConnection> prototype;
+    TSonucBilgisi record;        // the user record as it was when the job started
+    QPointer<TForm1> form;
+    int acilisadet = 0;          // the opening-advertisement count, 0 unless fetched
+
+    // A new clone opened with the retrying open (flag 1); nullptr when it
+    // did not open.
+    std::unique_ptr<ServiceConnection> openClone() const;
+    // Runs fn on the GUI thread with the main window and waits for it;
+    // nothing happens once the window is gone.
+    void onGui(const std::function<void(TForm1 &)> &fn) const;
+};
+
+struct StartupStep {
+    QString name;
+    void (*run)(StartupContext &);   // nullptr: nothing to do yet
+};
+
+// AnaBilgiAl, KayanYaziGetir, BannerREsimAl, BannerREsimAlUst,
+// BannerREsimAlAlt, AcilisReklamAdetAl, BalonYaz, DepartmanDoldur.
+const QList<StartupStep> &StartupSteps();
+
+// Runs the steps in order on the calling (worker) thread; an error inside
+// one step ends that step only.
+void RunStartupSteps(StartupContext &context, const QList<StartupStep> &steps = StartupSteps());
+
+// The balances figure in the shortest general form: no grouping, the
+// locale's decimal separator, a whole number without decimals.
+QString GeneralNumberText(double value, const QLocale &locale = QLocale());
+
+} // namespace ravel

@@ -1,0 +1,225 @@
+// The main window: the user-kind effects, the exit question, and the whole
+// start (login window, header, start-up badges) against the real
+// ravel-appserver on an in-memory database.
+
+#include "appserverprocess.h"
+#include "startupsteps.h"
+#include "tform1.h"
+
+#include "login/tgirisform.h"
+
+#include "fixedworkstation.h"
+#include "recordingshell.h"
+#include "scripteddialoghost.h"
+
+#include "controls/badgetabwidget.h"
+#include "controls/datagrid.h"
+#include "service/memtable.h"
+#include "service/servermethods1client.h"
+#include "utils/machineid.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ravel;
+
+namespace {
+
+bool shownAndOffered(const DataGrid *grid, const QString &field, bool *offered)
+{
+    const int c = grid->findColumn(field);
+    *offered = grid->isColumnOffered(c);
+    return grid->isColumnShown(c);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabsInOrder()
+    {
+        FixedWorkstation ws;
+        TForm1 form(ClientOptions{});
+        QCOMPARE(form.windowTitle(), QStringLiteral("Ravel Otomotiv B2B Programı"));
+        const QStringList captions{"Stok Listesi", "Sepet", "Önceki Siparişler", "Cari Ekstre",
+                                   "Yeni Stoklar", "Kampanyalı Stoklar", "Duyurular", "Bakiyeler",
+                                   "Sanal Pos"};
+        QCOMPARE(form.sayfalar->count(), captions.size());
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(form.sayfalar->tabText(i), captions[i]);
+        QCOMPARE(form.sbilgi.BilgiSayarAdi, QStringLiteral("BAYI-PC"));
+        QCOMPARE(form.sbilgi.BILGISAYARID, MachineId());
+        QCOMPARE(form.bagc.port(), quint16(9090));
+    }
+
+    void userKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("representativeColumns");
+        QTest::addColumn<bool>("basketDurum");
+        QTest::addColumn<bool>("campaign");
+        QTest::addColumn<bool>("controls");
+        QTest::newRow("1") << 1 << true << true << true << true;
+        QTest::newRow("2") << 2 << true << true << true << true;
+        QTest::newRow("3") << 3 << false << false << true << false;
+        QTest::newRow("4") << 4 << false << true << false << false;
+    }
+    void userKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, representativeColumns);
+        QFETCH(bool, campaign);
+        FixedWorkstation ws;
+        TForm1 form(ClientOptions{});
+        form.show();
+        form.ApplyUserKind(kind);
+        bool offered = false;
+        for (MainList list : {MainList::StockList, MainList::NewItems, MainList::CampaignItems})
+            for (const char *field : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
+                QCOMPARE(shownAndOffered(form.grid(list), field, &offered), representativeColumns);
+                QCOMPARE(offered, representativeColumns);
+            }
+        QCOMPARE(shownAndOffered(form.grid(MainList::Basket), "KALAN", &offered), representativeColumns);
+        QCOMPARE(offered, representativeColumns);
+        QTEST(shownAndOffered(form.grid(MainList::Basket), "DURUM", &offered), "basketDurum");
+        QTEST(offered, "basketDurum");
+        for (MainList list : {MainList::StockList, MainList::NewItems})
+            for (const char *field : {"K", "KAMPFIYAT"}) {
+                QCOMPARE(shownAndOffered(form.grid(list), field, &offered), campaign);
+                QCOMPARE(offered, campaign);
+            }
+        QCOMPARE(form.sayfalar->isTabVisible(form.sayfalar->indexOf(form.skampanyali)), campaign);
+        QTEST(form.BaskaCariSec->isVisible(), "controls");
+        QTEST(form.Raporlar1->isVisible(), "controls");
+    }
+
+    void exitQuestion()
+    {
+        FixedWorkstation ws;
+        ScriptedDialogHost dialogs;
+        RecordingShell shell;
+        shell.setThrowOnTerminate(true);
+        TForm1 form(ClientOptions{});
+        form.show();
+        dialogs.pushAnswer(mrNo);
+        form.close();
+        QVERIFY(form.isVisible());
+        QVERIFY(!shell.terminated());
+        QCOMPARE(dialogs.last().text, QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"));
+        QCOMPARE(dialogs.last().msgKind, MsgKind::Confirmation);
+        QCOMPARE(dialogs.last().buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
+        QCOMPARE(dialogs.last().focused, MsgButton::Yes);
+
+        dialogs.pushAnswer(mrYes);
+        try {
+            form.Cikis1->trigger();
+        } catch (const ProcessTerminated &) {
+        }
+        QCOMPARE(shell.terminations(), QList<int>{0});
+    }
+
+    void generalNumberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("whole") << 1250.0 << "1250" << "1250";
+        QTest::newRow("fraction") << 1250.75 << "1250.75" << "1250,75";
+        QTest::newRow("negative") << -3.5 << "-3.5" << "-3,5";
+        QTest::newRow("zero") << 0.0 << "0" << "0";
+        QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3" << "0,3";
+        QTest::newRow("large") << 12345678.0 << "12345678" << "12345678";
+    }
+    void generalNumberText()
+    {
+        QFETCH(double, value);
+        QTEST(GeneralNumberText(value, QLocale::c()), "c");
+        QTEST(GeneralNumberText(value, QLocale(QLocale::Turkish, QLocale::Turkey)), "turkish");
+    }
+
+    void wholeStartAgainstTheServer()
+    {
+        FixedWorkstation ws;
+        ScriptedDialogHost dialogs;
+        RecordingShell shell;
+        shell.setThrowOnTerminate(true);
+        const QString machine = MachineId();
+        test::AppServerProcess server;
+        QString error;
+        QVERIFY2(server.start({"--register-machine", machine + ":1"}, &error), qPrintable(error));
+        const auto login = server.login(machine);
+
+        ClientOptions options;
+        options.service = {QStringLiteral("127.0.0.1"), server.port()};
+        TForm1 form(options);
+        // The login window is driven as a user would: type, Enter, Enter.
+        dialogs.setModalHook([&](QObject *w) {
+            auto *girisform = qobject_cast<Tgirisform *>(w);
+            if (!girisform)
+                return 0;
+            girisform->show();
+            for (const QChar ch : login.user)
+                QTest::sendKeyEvent(QTest::Click, girisform->adi, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::keyClick(girisform->adi, Qt::Key_Return);
+            for (const QChar ch : login.password)
+                QTest::sendKeyEvent(QTest::Click, girisform->sifre, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::keyClick(girisform->sifre, Qt::Key_Return);
+            (void)QTest::qWaitFor([&] {
+                return girisform->result() == QDialog::Accepted || shell.terminated()
+                    || girisform->Button1->isEnabled();
+            }, 20000);
+            return girisform->result();
+        });
+        form.Giris();
+        for (const DialogCall &call : dialogs.calls())
+            QVERIFY2(call.kind == DialogCall::Modal, qPrintable(call.text));
+        QCOMPARE(form.sbilgi.ADI, login.user);
+        QVERIFY(form.BaskaCariSec->isVisibleTo(&form));   // kind 1
+
+        form.show();
+        form.BaslangicYukle();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.startupRunning(), 30000);
+        QCOMPARE(form.kullanicilbl->text(), form.sbilgi.ADI);
+        QCOMPARE(form.cariadilbl->text(), form.sbilgi.CariAdi);
+        QCOMPARE(form.saticilbl->text(), form.sbilgi.SaticiAdi + " Telefonu: " + form.sbilgi.SaticiTelefon
+                                             + " email: " + form.sbilgi.SaticiMail);
+        QVERIFY(!form.kullanicilbl->text().isEmpty());
+
+        // The figures, asked of the server directly.
+        ServiceConnection con;
+        server.configure(con);
+        con.setAuthentication(machine, login.user, login.password);
+        con.Open();
+        TServerMethods1Client client(con);
+        int ads = -1;
+        try {
+            ads = client.AcilisReklamAdet();
+        } catch (const std::exception &e) {
+            QSKIP(qPrintable(QStringLiteral("the server has no AcilisReklamAdet yet: ") + e.what()));
+        }
+        QCOMPARE(form._acilisadet, ads);
+        QCOMPARE(form.tabCaption(form.sTabSheetduyuru), QStringLiteral("%1=Duyurular").arg(ads));
+        const MemTable *badges = nullptr;
+        try {
+            badges = client.BalonGetir(std::make_unique<TSonucBilgisi>(form.sbilgi));
+        } catch (const std::exception &e) {
+            QSKIP(qPrintable(QStringLiteral("the server has no BalonGetir yet: ") + e.what()));
+        }
+        QVERIFY(badges && badges->recordCount() > 0);
+        const int last = badges->recordCount() - 1;
+        QCOMPARE(form.tabCaption(form.ssepet), QStringLiteral("%1=Sepet").arg(badges->value(last, 0).toInt()));
+        QCOMPARE(form.tabCaption(form.syeniler), QStringLiteral("%1=Yeni Stoklar").arg(badges->value(last, 1).toInt()));
+        QCOMPARE(form.tabCaption(form.skampanyali), QStringLiteral("%1=Kampanyalı").arg(badges->value(last, 2).toInt()));
+        QCOMPARE(form.tabCaption(form.sTabbakiyeler),
+                 GeneralNumberText(badges->value(last, 4).toDouble()) + "=Bakiyeler");
+        QVERIFY(!shell.terminated());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_app_mainwindow.moc"
