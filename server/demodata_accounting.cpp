@@ -6,8 +6,11 @@
 #include "storage/customerstore.h"
 #include "storage/historystore.h"
 #include "storage/orderstore.h"
+#include "utils/rounding.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 
 namespace ravel::server {
 
