@@ -4,6 +4,7 @@
 #include "service/frame.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QtEndian>
 
@@ -40,8 +41,12 @@ quint32 peekLength(QTcpSocket &socket)
 // One line on stderr per connection that ends in an error.
 void logConnectionError(const QTcpSocket &socket, const QString &what)
 {
-    qWarning().noquote() << QStringLiteral("connection %1:%2: %3")
-                                .arg(socket.peerAddress().toString()).arg(socket.peerPort()).arg(what);
+    QHostAddress peer = socket.peerAddress();
+    bool mapped = false;
+    const quint32 ipv4 = peer.toIPv4Address(&mapped);   // "::ffff:1.2.3.4" reads better as 1.2.3.4
+    if (mapped)
+        peer = QHostAddress(ipv4);
+    qWarning().noquote() << QStringLiteral("connection %1:%2: %3").arg(peer.toString()).arg(socket.peerPort()).arg(what);
 }
 
 // Sends a last error reply when the peer still listens, then closes.

@@ -54,6 +54,11 @@ public:
             if (const std::optional<Order> order = m_storage.orders().order(header.number))
                 deliverAndInvoice(*order);
         }
+        // An account with nothing delivered yet still has an older purchase on its books.
+        if (m_invoices == 0 && !orders.isEmpty()) {
+            if (const std::optional<Order> order = m_storage.orders().order(orders.first().number))
+                earlierPurchase(*order, first.addDays(-20));
+        }
         if (m_index % 4 == 1)
             refund(first.addDays(-10));
     }
@@ -105,13 +110,36 @@ private:
             m_storage.history().setDelivered(line.number, delivered);
             invoice.lines.append(invoiceLine(line, delivered));
         }
-        if (invoice.lines.isEmpty())
-            return;
+        if (!invoice.lines.isEmpty())
+            book(invoice);
+    }
+
+    void book(const Invoice &invoice)
+    {
+        ++m_invoices;
         const int id = m_books.addInvoice(invoice);
+        if (m_index % 3 == 2 && !m_returned)
+            returnFirstLine(invoice);
         QList<LineAmounts> amounts;
         for (const InvoiceLine &l : invoice.lines)
             amounts.append({l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, 0});
         collect(invoice, invoiceTotals(amounts).grandTotal, id);
+    }
+
+    // The same goods bought once before, invoiced without touching the order.
+    void earlierPurchase(const Order &order, const QDate &day)
+    {
+        Invoice invoice;
+        invoice.account = m_account;
+        invoice.date = day;
+        invoice.time = QStringLiteral("11:15");
+        invoice.documentNo = QStringLiteral("SF9%1").arg(order.number, 5, 10, QLatin1Char('0'));
+        invoice.sellerName = m_seller;
+        invoice.dueDays = m_dueDays;
+        for (const OrderLine &line : order.lines)
+            invoice.lines.append(invoiceLine(line, line.miktar));
+        if (!invoice.lines.isEmpty())
+            book(invoice);
     }
 
     InvoiceLine invoiceLine(const OrderLine &line, double quantity)
@@ -133,21 +161,23 @@ private:
     // Most invoices are paid, some in part, some not yet; card payments get a receipt.
     void collect(const Invoice &invoice, double total, int invoiceId)
     {
-        const int share = (invoiceId * 37 + m_index) % 5;   // 0: unpaid, 1: half, else whole
+        const int share = m_collections == 0 ? 2 : (invoiceId * 37 + m_index) % 5;   // 0: unpaid, 1: half, else whole
         if (share == 0)
             return;
+        // The first invoice is paid by card, the later ones in turn.
+        const int means = (m_collections++ + 2) % kMeans.size();
         Collection c;
         c.account = m_account;
         c.date = invoice.date.addDays(5 + invoiceId % 20);
         c.time = QStringLiteral("1%1:30").arg(invoiceId % 8);
-        c.means = kMeans.at((invoiceId + m_index) % kMeans.size());
-        c.dueDate = c.means == QLatin1String("Çek") ? c.date.addDays(60) : c.date;
+        c.means = kMeans.at(means);
+        c.dueDate = c.means == QStringLiteral("Çek") ? c.date.addDays(60) : c.date;
         c.amount = IkiHaneYuvarla(share == 1 ? total / 2 : total, QLocale::c());
         c.documentNo = QStringLiteral("TH%1").arg(invoiceId, 6, 10, QLatin1Char('0'));
         c.reference = invoice.documentNo;
         c.description = invoice.documentNo + QStringLiteral(" nolu fatura ödemesi");
         const int id = m_books.addCollection(c);
-        if (c.means == QLatin1String("Kredi Kartı")) {
+        if (c.means == QStringLiteral("Kredi Kartı")) {
             CardPaymentReceipt r;
             r.collection = id;
             r.paidAt = QDateTime(c.date, QTime(10 + id % 8, (id * 13) % 60), Qt::UTC);
@@ -159,6 +189,22 @@ private:
             r.referenceNo = QStringLiteral("VP%1").arg(id, 8, 10, QLatin1Char('0'));
             m_books.addCardPaymentReceipt(r);
         }
+    }
+
+    // One piece of the first line comes back a few days later.
+    void returnFirstLine(const Invoice &sold)
+    {
+        Invoice back = sold;
+        back.id = 0;
+        back.kind = kReturnInvoiceKind;
+        back.date = sold.date.addDays(10);
+        back.documentNo = QStringLiteral("İF") + sold.documentNo.mid(2);
+        back.waybillNo.clear();
+        back.waybillDate = QDate();
+        back.lines = {sold.lines.first()};
+        back.lines.first().quantity = 1;
+        m_books.addInvoice(back);
+        m_returned = true;
     }
 
     // A payment to the account: what it overpaid goes back.
@@ -183,6 +229,9 @@ private:
     int m_index;
     QString m_seller;
     int m_dueDays = 30;
+    bool m_returned = false;
+    int m_collections = 0;
+    int m_invoices = 0;
 };
 
 } // namespace

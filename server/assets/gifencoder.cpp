@@ -56,8 +56,31 @@ int distance(QRgb a, QRgb b)
     return dr * dr * 3 + dg * dg * 4 + db * db * 2;
 }
 
-// The palette: the exact colours when there are at most 256, else the 256
-// most used 15-bit colour bins (their average colour each).
+// One box of the median cut: a run of histogram bins.
+struct ColourBox {
+    std::vector<int> bins;
+    qint64 pixels = 0;
+    int longestAxis(int *extent) const
+    {
+        int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
+        for (int b : bins) {
+            const int c[3] = {(b >> 10) & 31, (b >> 5) & 31, b & 31};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+        }
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (hi[k] - lo[k] > hi[axis] - lo[axis])
+                axis = k;
+        *extent = hi[axis] - lo[axis];
+        return axis;
+    }
+};
+
+// The palette: the exact colours when there are at most 256, else a median
+// cut of the 15-bit colour histogram (each box's average colour).
 QList<QRgb> choosePalette(const QList<QImage> &images)
 {
     QHash<QRgb, qint64> exact;
@@ -84,18 +107,62 @@ QList<QRgb> choosePalette(const QList<QImage> &images)
     if (!tooMany) {
         palette = exact.keys();
         std::sort(palette.begin(), palette.end());   // deterministic order
-    } else {
-        std::vector<int> bins;
-        for (int b = 0; b < (1 << 15); ++b)
-            if (count[b] > 0)
-                bins.push_back(b);
-        std::stable_sort(bins.begin(), bins.end(), [&](int a, int b) { return count[a] > count[b]; });
-        bins.resize(std::min<size_t>(bins.size(), 256));
-        for (int b : bins)
-            palette.append(qRgb(int(sumR[b] / count[b]), int(sumG[b] / count[b]), int(sumB[b] / count[b])));
+        if (palette.isEmpty())
+            palette.append(qRgb(0, 0, 0));
+        return palette;
     }
-    if (palette.isEmpty())
-        palette.append(qRgb(0, 0, 0));
+
+    std::vector<ColourBox> boxes(1);
+    for (int b = 0; b < (1 << 15); ++b)
+        if (count[b] > 0) {
+            boxes[0].bins.push_back(b);
+            boxes[0].pixels += count[b];
+        }
+    while (boxes.size() < 256) {
+        // Split the box with the most pixels times extent, at its median.
+        int best = -1;
+        qint64 bestScore = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            int extent = 0;
+            boxes[i].longestAxis(&extent);
+            const qint64 score = boxes[i].bins.size() > 1 ? boxes[i].pixels * (extent + 1) : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                best = int(i);
+            }
+        }
+        if (best < 0)
+            break;
+        ColourBox &box = boxes[size_t(best)];
+        int extent = 0;
+        const int axis = box.longestAxis(&extent);
+        const int shift = 10 - axis * 5;
+        std::sort(box.bins.begin(), box.bins.end(),
+                  [shift](int a, int b) { return ((a >> shift) & 31) < ((b >> shift) & 31) || (((a >> shift) & 31) == ((b >> shift) & 31) && a < b); });
+        qint64 half = 0;
+        size_t cut = 0;
+        while (cut + 1 < box.bins.size() && half + count[box.bins[cut]] <= box.pixels / 2)
+            half += count[box.bins[cut++]];
+        cut = std::max<size_t>(cut, 1);
+        ColourBox upper;
+        upper.bins.assign(box.bins.begin() + qsizetype(cut), box.bins.end());
+        box.bins.resize(cut);
+        box.pixels = 0;
+        for (int b : box.bins)
+            box.pixels += count[b];
+        for (int b : upper.bins)
+            upper.pixels += count[b];
+        boxes.push_back(std::move(upper));
+    }
+    for (const ColourBox &box : boxes) {
+        qint64 r = 0, g = 0, b = 0;
+        for (int bin : box.bins) {
+            r += sumR[bin];
+            g += sumG[bin];
+            b += sumB[bin];
+        }
+        palette.append(qRgb(int(r / box.pixels), int(g / box.pixels), int(b / box.pixels)));
+    }
     return palette;
 }
 

@@ -250,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerStorage)
+QTEST_MAIN(TestServerStorage)   // the demo fill draws pictures: needs a QGuiApplication
 #include "test_server_storage.moc"
