@@ -7,11 +7,12 @@ scripts/deps.sh
 scripts/build.sh
 
 port="${RAVEL_PORT:-9090}"
+web_port="${RAVEL_WEB_PORT:-8080}"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/ravelotomotiv-demo"
 mkdir -p "$data"
 machine="$(build/bin/ravel-b2b --print-machine-id)"
 
-build/bin/ravel-appserver --port "$port" --db "$data/demo.db" --demo \
+build/bin/ravel-appserver --port "$port" --web-port "$web_port" --db "$data/demo.db" --demo \
   --register-machine "$machine" 2> "$data/server.log" > "$data/registration.txt" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
@@ -19,9 +20,11 @@ for _ in $(seq 100); do grep -q "listening" "$data/server.log" 2>/dev/null && br
 echo "Demo login (type these into the login window):"
 cat "$data/registration.txt"
 
+client=(build/bin/ravel-b2b --host localhost --port "$port"
+        --web-host "http://localhost:$web_port" --download-host "localhost:$web_port")
 if [ -z "${DISPLAY:-}" ]; then
   echo "No DISPLAY: starting the client under Xvfb."
-  xvfb-run -a build/bin/ravel-b2b --host localhost --port "$port"
+  xvfb-run -a "${client[@]}"
 else
-  build/bin/ravel-b2b --host localhost --port "$port"
+  "${client[@]}"
 fi

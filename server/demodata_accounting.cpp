@@ -1,12 +1,11 @@
 #include "demodata_accounting.h"
 
-#include "accounting/ledger.h"
+#include "accounting/bookarithmetic.h"
 #include "storage/accountingstore.h"
 #include "storage/catalogstore.h"
 #include "storage/customerstore.h"
 #include "storage/historystore.h"
 #include "storage/orderstore.h"
-#include "utils/rounding.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -120,10 +119,7 @@ private:
         const int id = m_books.addInvoice(invoice);
         if (m_index % 3 == 2 && !m_returned)
             returnFirstLine(invoice);
-        QList<LineAmounts> amounts;
-        for (const InvoiceLine &l : invoice.lines)
-            amounts.append({l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, 0});
-        collect(invoice, invoiceTotals(amounts).grandTotal, id);
+        collect(invoice, totalsOf(invoice).grandTotal, id);
     }
 
     // The same goods bought once before, invoiced without touching the order.
@@ -172,7 +168,7 @@ private:
         c.time = QStringLiteral("1%1:30").arg(invoiceId % 8);
         c.means = kMeans.at(means);
         c.dueDate = c.means == QStringLiteral("Çek") ? c.date.addDays(60) : c.date;
-        c.amount = IkiHaneYuvarla(share == 1 ? total / 2 : total, QLocale::c());
+        c.amount = round2(share == 1 ? total / 2 : total);
         c.documentNo = QStringLiteral("TH%1").arg(invoiceId, 6, 10, QLatin1Char('0'));
         c.reference = invoice.documentNo;
         c.description = invoice.documentNo + QStringLiteral(" nolu fatura ödemesi");

@@ -191,7 +191,6 @@ void addBasketsAndOrders(Storage &storage, int accounts, int stocks, const QMap<
                 used.append(s.number);
                 const StockPrice p = priceFor(s, discounts);
                 const double miktar = 1 + (carino + k) % 6;
-                const LineAmounts a = lineAmounts(miktar, p.fiyat, s.kdv, p.rates);
                 OrderLine l;
                 l.stock = s.number;
                 l.barkod = s.barkod;
@@ -202,17 +201,8 @@ void addBasketsAndOrders(Storage &storage, int accounts, int stocks, const QMap<
                 l.ilkfiyat = p.fiyat;
                 l.rates = p.rates;
                 l.campaign = s.campaign;
-                l.tutar = a.tutar;
-                l.indirimtutar = a.indirimtutar;
-                l.netbirimfiyat = a.netbirimfiyat;
-                l.vergitutari = a.vergitutari;
-                l.nettutar = a.nettutar;
                 l.giver = giver;
-                order.tutar = round2(order.tutar + a.tutar);
-                order.indirim = round2(order.indirim + a.indirimtutar);
-                order.vergi = round2(order.vergi + a.vergitutari);
-                order.nettutar = round2(order.nettutar + a.nettutar);
-                order.lines.append(l);
+                addPricedLine(order, l);
             }
             storage.orders().addOrder(order);
         }

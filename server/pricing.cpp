@@ -1,26 +1,8 @@
 #include "pricing.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace ravel::server {
-
-double round2(double value)
-{
-    // The nudge makes values written with a 5 in the third decimal (2.675)
-    // round up, as they read on paper, despite their binary representation.
-    const double scaled = std::abs(value) * 100.0;
-    const double rounded = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled)) / 100.0;
-    return value < 0 ? -rounded : rounded;
-}
-
-double netOf(double price, const DiscountRates &rates)
-{
-    double net = price;
-    for (double r : rates)
-        net *= 1.0 - r / 100.0;
-    return round2(net);
-}
 
 QString discountText(const DiscountRates &rates)
 {
@@ -44,7 +26,7 @@ StockPrice priceFor(const Stock &stock, const QMap<int, DiscountRates> &accountD
         p.rates = accountDiscounts.value(stock.brand, accountDiscounts.value(0, DiscountRates{}));
         p.discountText = discountText(p.rates);
     }
-    p.netPrice = netOf(p.fiyat, p.rates);
+    p.netPrice = discountedPrice(p.fiyat, p.rates);
     p.grossPrice = round2(p.netPrice * (1.0 + stock.kdv / 100.0));
     double factor = 1;
     for (double r : p.rates)
@@ -53,15 +35,24 @@ StockPrice priceFor(const Stock &stock, const QMap<int, DiscountRates> &accountD
     return p;
 }
 
-LineAmounts lineAmounts(double miktar, double birimfiyat, double kdv, const DiscountRates &rates)
+LineTotals lineTotals(double miktar, double birimfiyat, double kdv, const DiscountRates &rates)
 {
-    LineAmounts a;
-    a.tutar = round2(miktar * birimfiyat);
-    a.netbirimfiyat = netOf(birimfiyat, rates);
-    a.nettutar = round2(miktar * a.netbirimfiyat);
-    a.indirimtutar = round2(a.tutar - a.nettutar);
-    a.vergitutari = round2(a.nettutar * kdv / 100.0);
-    return a;
+    return lineTotals(LineAmounts{miktar, birimfiyat, rates[0], rates[1], rates[2], rates[3], kdv, 0});
+}
+
+void addPricedLine(Order &order, OrderLine line)
+{
+    const LineTotals t = lineTotals(line.miktar, line.birimfiyat, line.kdv, line.rates);
+    line.tutar = t.amount;
+    line.indirimtutar = t.discount;
+    line.netbirimfiyat = t.netUnitPrice;
+    line.vergitutari = t.vat;
+    line.nettutar = t.net;
+    order.tutar = round2(order.tutar + t.amount);
+    order.indirim = round2(order.indirim + t.discount);
+    order.vergi = round2(order.vergi + t.vat);
+    order.nettutar = round2(order.nettutar + t.net);
+    order.lines.append(line);
 }
 
 } // namespace ravel::server

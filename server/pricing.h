@@ -2,15 +2,14 @@
 // Prices as the server computes them for an account: which price a stock is
 // sold at, which discounts apply, and the amounts of a line.
 
+#include "accounting/ledger.h"
 #include "storage/catalogstore.h"
+#include "storage/orderstore.h"
 
 #include <QMap>
 #include <QString>
 
 namespace ravel::server {
-
-// Two decimals, halves away from zero.
-double round2(double value);
 
 struct StockPrice {
     double fiyat = 0;          // what a basket line is priced from
@@ -30,16 +29,12 @@ StockPrice priceFor(const Stock &stock, const QMap<int, DiscountRates> &accountD
 
 // "25+10" for 25 % then 10 %; "0" without discount.
 QString discountText(const DiscountRates &rates);
-double netOf(double price, const DiscountRates &rates);
 
-struct LineAmounts {
-    double tutar = 0;          // miktar x birimfiyat
-    double indirimtutar = 0;   // tutar - nettutar
-    double netbirimfiyat = 0;
-    double vergitutari = 0;
-    double nettutar = 0;       // miktar x netbirimfiyat
-};
+// The amounts of a basket or order line (the ledger's arithmetic).
+LineTotals lineTotals(double miktar, double birimfiyat, double kdv, const DiscountRates &rates);
 
-LineAmounts lineAmounts(double miktar, double birimfiyat, double kdv, const DiscountRates &rates);
+// Fills the amounts of the line from its quantity, price, VAT and rates,
+// appends it to the order and adds it to the order's totals.
+void addPricedLine(Order &order, OrderLine line);
 
 } // namespace ravel::server

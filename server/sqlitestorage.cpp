@@ -3,7 +3,7 @@
 #include "schema.h"
 #include "sqlitetransaction.h"
 #include "sqlite/sqliteaccountingstore.h"
-#include "sqlite/sqliteaccountstatusstore.h"
+#include "sqlite/sqliteaccountrow.h"
 #include "sqlite/sqlitecustomerstore.h"
 #include "sqlite/sqlitehistorystore.h"
 #include "sqlite/sqlitebasketstore.h"
@@ -125,30 +125,12 @@ public:
     std::optional<Account> account(int number) override
     {
         ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT carino, carikod, name, city, district, address1, address2,"
-                                          " phone1, phone2, fax1, gsm, email, tax_office, tax_number, contact,"
-                                          " COALESCE(satici_no, 0) FROM accounts WHERE carino = ?"),
+        QSqlQuery q = exec(QStringLiteral("SELECT ") + accountColumns()
+                               + QStringLiteral(" FROM accounts WHERE carino = ?"),
                            {number});
         if (!q.next())
             return std::nullopt;
-        Account a;
-        a.number = q.value(0).toInt();
-        a.code = q.value(1).toString();
-        a.name = q.value(2).toString();
-        a.city = q.value(3).toString();
-        a.district = q.value(4).toString();
-        a.address1 = q.value(5).toString();
-        a.address2 = q.value(6).toString();
-        a.phone1 = q.value(7).toString();
-        a.phone2 = q.value(8).toString();
-        a.fax1 = q.value(9).toString();
-        a.gsm = q.value(10).toString();
-        a.email = q.value(11).toString();
-        a.taxOffice = q.value(12).toString();
-        a.taxNumber = q.value(13).toString();
-        a.contact = q.value(14).toString();
-        a.representative = q.value(15).toInt();
-        return a;
+        return readAccount(q);
     }
 
     int accountCount() override { return count(QStringLiteral("SELECT COUNT(*) FROM accounts")); }
@@ -260,7 +242,6 @@ public:
     OrderStore &orders() override { return area(m_orders); }
     LogisticsStore &logistics() override { return area(m_logistics); }
     PromotionStore &promotions() override { return area(m_promotions); }
-    AccountStatusStore &accountStatus() override { return area(m_accountStatus); }
     AccountingStore &accounting() override { return area(m_accounting); }
     HistoryStore &history() override { return area(m_history); }
     CustomerStore &customers() override { return area(m_customers); }
@@ -369,7 +350,6 @@ private:
     std::unique_ptr<SqliteOrderStore> m_orders;
     std::unique_ptr<SqliteLogisticsStore> m_logistics;
     std::unique_ptr<SqlitePromotionStore> m_promotions;
-    std::unique_ptr<SqliteAccountStatusStore> m_accountStatus;
     std::unique_ptr<SqliteAccountingStore> m_accounting;
     std::unique_ptr<SqliteHistoryStore> m_history;
     std::unique_ptr<SqliteCustomerStore> m_customers;

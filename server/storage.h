@@ -20,7 +20,6 @@ class BasketStore;
 class OrderStore;
 class LogisticsStore;
 class PromotionStore;
-class AccountStatusStore;
 class AccountingStore;
 class HistoryStore;
 class CustomerStore;
@@ -114,7 +113,6 @@ public:
     virtual OrderStore &orders() = 0;
     virtual LogisticsStore &logistics() = 0;
     virtual PromotionStore &promotions() = 0;
-    virtual AccountStatusStore &accountStatus() = 0;
     virtual AccountingStore &accounting() = 0;
     virtual HistoryStore &history() = 0;
     virtual CustomerStore &customers() = 0;

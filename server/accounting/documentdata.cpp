@@ -1,20 +1,8 @@
 #include "documentdata.h"
 
-#include "ledger.h"
+#include "bookarithmetic.h"
 
 namespace ravel::server {
-
-namespace {
-
-QList<DatedAmount> datedAmounts(const QList<AccountMovement> &movements)
-{
-    QList<DatedAmount> out;
-    for (const AccountMovement &m : movements)
-        out.append({m.date, m.debit, m.credit, m.dueDays});
-    return out;
-}
-
-} // namespace
 
 DocumentIssuer documentIssuer(Storage &storage)
 {
@@ -68,7 +56,7 @@ AccountSummary accountSummaryDocument(Storage &storage, const Account &account, 
     const QList<AccountMovement> movements = storage.accounting().movements(account.number, asOf);
     for (const AccountMovement &m : movements)
         doc.movements.append({m.date, m.kind, m.documentNo, m.description, m.debit, m.credit});
-    const AgedBalance aged = agedBalance(datedAmounts(movements), asOf);
+    const AgedBalance aged = agedBalanceOf(movements, asOf);
     doc.overdueAmount = aged.overdue;
     doc.overdueDays = aged.oldestDue.isValid() ? int(aged.oldestDue.daysTo(asOf)) : 0;
     return doc;
@@ -82,7 +70,7 @@ ReceivablesDue receivablesDueDocument(Storage &storage, const AccountScope &scop
     doc.asOf = asOf;
     doc.sellerName = sellerName;
     for (const CustomerRow &c : storage.customers().customers(scope)) {
-        const AgedBalance aged = agedBalance(datedAmounts(storage.accounting().movements(c.account.number, asOf)), asOf);
+        const AgedBalance aged = agedBalanceOf(storage.accounting().movements(c.account.number, asOf), asOf);
         if (aged.balance == 0 && aged.overdue == 0)
             continue;
         doc.rows.append({c.account.code, c.account.name, c.account.city, c.representativeName, aged.balance,
@@ -109,10 +97,7 @@ PurchasesSales purchasesSalesDocument(Storage &storage, const Account &account, 
         const std::optional<Invoice> invoice = books.invoice(m.documentId);
         if (!invoice)
             continue;
-        QList<LineAmounts> lines;
-        for (const InvoiceLine &l : invoice->lines)
-            lines.append({l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, l.expenses});
-        const InvoiceTotals t = invoiceTotals(lines);
+        const InvoiceTotals t = totalsOf(*invoice);
         PurchasesSalesRow row{invoice->date, invoice->documentNo, invoice->kind, invoice->sellerName, 0, 0, t.vat};
         (invoice->kind == kReturnInvoiceKind ? row.purchases : row.sales) = t.base;
         doc.rows.append(row);

@@ -1,7 +1,5 @@
 #include "ledger.h"
 
-#include "utils/rounding.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,22 +9,33 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 
-double round2(double x)
-{
-    return IkiHaneYuvarla(x, QLocale::c());
-}
-
 // Below this a remainder is rounding noise, not money.
 constexpr double kCent = 0.005;
 
 } // namespace
 
+double round2(double value)
+{
+    // The nudge makes values written with a 5 in the third decimal (2.675)
+    // round up, as they read on paper, despite their binary representation.
+    const double scaled = std::abs(value) * 100.0;
+    const double rounded = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled)) / 100.0;
+    return value < 0 ? -rounded : rounded;
+}
+
+double discountedPrice(double price, const std::array<double, 4> &discounts)
+{
+    double net = price;
+    for (double d : discounts)
+        net *= 1.0 - d / 100.0;
+    return round2(net);
+}
+
 LineTotals lineTotals(const LineAmounts &line)
 {
     LineTotals t;
     t.amount = round2(line.quantity * line.unitPrice);
-    t.netUnitPrice = round2(line.unitPrice * (1 - line.discount1 / 100) * (1 - line.discount2 / 100)
-                            * (1 - line.discount3 / 100) * (1 - line.discount4 / 100));
+    t.netUnitPrice = discountedPrice(line.unitPrice, {line.discount1, line.discount2, line.discount3, line.discount4});
     const double discounted = round2(line.quantity * t.netUnitPrice);
     t.discount = round2(t.amount - discounted);
     t.net = round2(discounted + line.expenses);
@@ -73,7 +82,7 @@ AgedBalance agedBalance(QList<DatedAmount> movements, const QDate &asOf)
         const QDate due = m.date.addDays(m.dueDays);
         if (due < asOf) {
             result.overdue += open;
-            if (!result.oldestDue.isValid())
+            if (!result.oldestDue.isValid() || due < result.oldestDue)
                 result.oldestDue = due;
         }
     }

@@ -6,8 +6,17 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <array>
 
 namespace ravel::server {
+
+// Two decimals, halves away from zero. Every amount the server stores or
+// sends goes through here.
+double round2(double value);
+
+// A price after up to four discounts (percent) taken one after another,
+// rounded: NETFIYAT of a stock, NETBIRIMFIYAT of a line.
+double discountedPrice(double price, const std::array<double, 4> &discounts);
 
 // One invoice or order line as far as its amounts go; the discounts (in
 // percent) apply one after another.

@@ -66,11 +66,6 @@ const QList<ColumnSpec> kCollectionColumns{
     {"Kur", FieldType::String}, {"KurTL", FieldType::Float}, {"Döviz Tutar", FieldType::Float},
 };
 
-LineAmounts amountsOf(const InvoiceLine &line)
-{
-    return {line.quantity, line.unitPrice, line.discount1, line.discount2, 0, 0, line.vatRate, line.expenses};
-}
-
 // The invoice when it exists and the caller may read its account.
 std::optional<Invoice> readableInvoice(CallContext &context, int id)
 {
@@ -176,10 +171,7 @@ MethodResult FaturaAltGetir(CallContext &context, const QList<WireValue> &args)
 {
     RecordSetBuilder rows(kInvoiceTotalColumns);
     if (const std::optional<Invoice> invoice = readableInvoice(context, intArg(args, 0))) {
-        QList<LineAmounts> lines;
-        for (const InvoiceLine &line : invoice->lines)
-            lines.append(amountsOf(line));
-        const InvoiceTotals t = invoiceTotals(lines);
+        const InvoiceTotals t = totalsOf(*invoice);
         rows.set(QStringLiteral("TOPLAM"), t.total)
             .set(QStringLiteral("TOPLAMINDIRIM"), t.discount)
             .set(QStringLiteral("MATRAH"), t.base)

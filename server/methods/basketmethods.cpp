@@ -4,6 +4,7 @@
 #include "server/access.h"
 #include "server/pricing.h"
 #include "server/storage/catalogstore.h"
+#include "server/storage/customerstore.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr double kMaxQuantity = 1000000;
 
 struct BasketRow {
     const BasketLine *line;
-    LineAmounts amounts;
+    LineTotals amounts;
     const QString *accountCode;
     const QString *accountName;
     const Stock &stock() const { return *line->stockData; }
@@ -42,17 +43,17 @@ const QList<Column<BasketRow>> &basketColumns()
         {"STOKADI", FieldType::String, [](const R &r) { return QVariant(r.line->stokadi); }},
         {"MIKTAR", FieldType::Float, [](const R &r) { return QVariant(r.line->miktar); }},
         {"BIRIMFIYAT", FieldType::Float, [](const R &r) { return QVariant(r.line->birimfiyat); }},
-        {"TUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.tutar); }},
+        {"TUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.amount); }},
         {"INDIRIMYAZI", FieldType::String, [](const R &r) {
              return QVariant(r.line->campaign > 0 ? QStringLiteral("Net Fiyat") : discountText(r.line->rates)); }},
         {"INDIRIMORANI1", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[0]); }},
         {"INDIRIMORANI2", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[1]); }},
         {"INDIRIMORANI3", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[2]); }},
-        {"INDIRIMTUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.indirimtutar); }},
-        {"NETBIRIMFIYAT", FieldType::Float, [](const R &r) { return QVariant(r.amounts.netbirimfiyat); }},
+        {"INDIRIMTUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.discount); }},
+        {"NETBIRIMFIYAT", FieldType::Float, [](const R &r) { return QVariant(r.amounts.netUnitPrice); }},
         {"KDV", FieldType::Float, [](const R &r) { return QVariant(r.line->kdv); }},
-        {"VERGITUTARI", FieldType::Float, [](const R &r) { return QVariant(r.amounts.vergitutari); }},
-        {"NETTUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.nettutar); }},
+        {"VERGITUTARI", FieldType::Float, [](const R &r) { return QVariant(r.amounts.vat); }},
+        {"NETTUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.net); }},
         {"KUR", FieldType::String, [](const R &) { return QVariant(QStringLiteral("TL")); }},
         {"KURTL", FieldType::Float, [](const R &) { return QVariant(1.0); }},
         {"VERENIDNO", FieldType::Integer, [](const R &r) { return QVariant(r.line->giver); }},
@@ -230,10 +231,12 @@ MethodResult SepetHepsiniSil(CallContext &context, const QList<WireValue> &args)
     return {WireValue::int32(context.storage.basket().removeAll(carino)), {}};
 }
 
-MethodResult SepetSayisi(CallContext &context, const QList<WireValue> &args)
+// The basket button of the customer selection counts accounts, not lines:
+// those in the caller's reach that have something in their basket.
+MethodResult SepetSayisi(CallContext &context, const QList<WireValue> &)
 {
-    const int carino = accountArg(context, args.at(0));
-    return {WireValue::int32(context.storage.basket().lineCount(carino)), {}};
+    const AccountScope scope = scopeOf(requireUser(context));
+    return {WireValue::int32(context.storage.customers().accountsWithBasket(scope)), {}};
 }
 
 } // namespace
@@ -244,7 +247,7 @@ std::shared_ptr<MemTable> basketTable(const QList<BasketLine> &lines, const QStr
     QList<BasketRow> rows;
     rows.reserve(lines.size());
     for (const BasketLine &l : lines)
-        rows.append({&l, lineAmounts(l.miktar, l.birimfiyat, l.kdv, l.rates), &accountCode, &accountName});
+        rows.append({&l, lineTotals(l.miktar, l.birimfiyat, l.kdv, l.rates), &accountCode, &accountName});
     return buildTable(basketColumns(), rows);
 }
 

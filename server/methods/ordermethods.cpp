@@ -53,7 +53,6 @@ MethodResult SiparisKaydet(CallContext &context, const QList<WireValue> &args)
         order.vereninNotu = note;
         QList<int> taken;
         for (const BasketLine &b : selected) {
-            const LineAmounts a = lineAmounts(b.miktar, b.birimfiyat, b.kdv, b.rates);
             OrderLine l;
             l.basketLine = b.number;
             l.stock = b.stock;
@@ -65,18 +64,9 @@ MethodResult SiparisKaydet(CallContext &context, const QList<WireValue> &args)
             l.ilkfiyat = b.birimfiyat;
             l.rates = b.rates;
             l.campaign = b.campaign;
-            l.tutar = a.tutar;
-            l.indirimtutar = a.indirimtutar;
-            l.netbirimfiyat = a.netbirimfiyat;
-            l.vergitutari = a.vergitutari;
-            l.nettutar = a.nettutar;
             l.giver = b.giver;
             l.verilisTarihi = b.createdAt;
-            order.tutar = round2(order.tutar + a.tutar);
-            order.indirim = round2(order.indirim + a.indirimtutar);
-            order.vergi = round2(order.vergi + a.vergitutari);
-            order.nettutar = round2(order.nettutar + a.nettutar);
-            order.lines.append(l);
+            addPricedLine(order, l);
             taken.append(b.number);
         }
         context.storage.orders().addOrder(order);

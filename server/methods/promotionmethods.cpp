@@ -2,7 +2,7 @@
 
 #include "columnlayout.h"
 #include "server/access.h"
-#include "server/storage/accountstatusstore.h"
+#include "server/accounting/bookarithmetic.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/catalogstore.h"
 #include "server/storage/orderstore.h"
@@ -110,11 +110,11 @@ MethodResult CariVadeGunGecmismiBul(CallContext &context, const QList<WireValue>
     const int carino = args.at(0).scalar.toInt();
     requireAccount(context, carino);
     const QDate today = QDate::currentDate();
-    const AccountStatus s = context.storage.accountStatus().status(carino, today);
-    if (s.overdue <= 0.005 || !s.oldestOverdue.isValid())
+    const AgedBalance s = agedBalanceOf(context.storage.accounting().movements(carino, today), today);
+    if (s.overdue <= 0.005 || !s.oldestDue.isValid())
         return {WireValue::string(QString()), {}};
     return {WireValue::string(QStringLiteral("Vadesi geçmiş bakiyeniz: %1 (en eski %2 gün gecikmiş)")
-                                  .arg(money(s.overdue)).arg(s.oldestOverdue.daysTo(today))), {}};
+                                  .arg(money(s.overdue)).arg(s.oldestDue.daysTo(today))), {}};
 }
 
 // The balance as the payment page takes it: plain digits, a point, two decimals.
@@ -122,7 +122,8 @@ MethodResult CariDurumVer(CallContext &context, const QList<WireValue> &args)
 {
     const int carino = args.at(0).scalar.toInt();
     requireAccount(context, carino);
-    const AccountStatus s = context.storage.accountStatus().status(carino, QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    const AgedBalance s = agedBalanceOf(context.storage.accounting().movements(carino, today), today);
     return {WireValue::string(QString::number(s.balance, 'f', 2)), {}};
 }
 

@@ -15,11 +15,6 @@ QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) :
 QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
 QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
 
-LineAmounts amountsOf(const InvoiceLine &l)
-{
-    return {l.quantity, l.unitPrice, l.discount1, l.discount2, 0, 0, l.vatRate, l.expenses};
-}
-
 } // namespace
 
 int SqliteAccountingStore::insertMovement(const AccountMovement &m, int invoiceId, int collectionId)
@@ -38,10 +33,7 @@ int SqliteAccountingStore::addInvoice(const Invoice &inv)
     int id = 0;
     m_session.inTransaction([&] {
         const QSqlDatabase db = m_session.database();
-        QList<LineAmounts> amounts;
-        for (const InvoiceLine &l : inv.lines)
-            amounts.append(amountsOf(l));
-        const InvoiceTotals t = invoiceTotals(amounts);
+        const InvoiceTotals t = totalsOf(inv);
         const bool isReturn = inv.kind == kReturnInvoiceKind;
         id = sqlExec(db, QStringLiteral(
                  "INSERT INTO invoices(idno, carino, tarih, vade_tarihi, evrak, tur_adi, iade, tutar, indirim, kdv,"

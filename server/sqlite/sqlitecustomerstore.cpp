@@ -1,5 +1,7 @@
 #include "sqlitecustomerstore.h"
 
+#include "sqliteaccountrow.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -27,9 +29,8 @@ QList<CustomerRow> SqliteCustomerStore::customers(const AccountScope &scope)
     QList<CustomerRow> out;
     m_session.reading([&] {
         QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
-            "SELECT a.carino, a.carikod, a.name, a.city, a.district, a.address1, a.address2, a.phone1, a.phone2,"
-            " a.fax1, a.gsm, a.email, a.tax_office, a.tax_number, a.contact, COALESCE(a.satici_no, 0),"
-            " COALESCE(r.name, ''), a.ozel_kod, a.ana_grup, a.alt_grup, a.fax2, a.payment_days,"
+            "SELECT ") + accountColumns(QStringLiteral("a")) + QStringLiteral(
+            ", COALESCE(r.name, ''), a.ozel_kod, a.ana_grup, a.alt_grup, a.fax2, a.payment_days,"
             " COALESCE((SELECT ind1 FROM account_discounts d WHERE d.carino = a.carino AND d.brand_no = 0), 0),"
             " (SELECT COALESCE(SUM(borc - alacak), 0) FROM statement_movements m WHERE m.carino = a.carino),"
             " (SELECT COUNT(*) FROM basket_lines b WHERE b.carino = a.carino)")
@@ -38,23 +39,7 @@ QList<CustomerRow> SqliteCustomerStore::customers(const AccountScope &scope)
             + kInScope + QStringLiteral(" ORDER BY a.carikod"), scopeBinds(scope));
         while (q.next()) {
             CustomerRow c;
-            Account &a = c.account;
-            a.number = q.value(0).toInt();
-            a.code = q.value(1).toString();
-            a.name = q.value(2).toString();
-            a.city = q.value(3).toString();
-            a.district = q.value(4).toString();
-            a.address1 = q.value(5).toString();
-            a.address2 = q.value(6).toString();
-            a.phone1 = q.value(7).toString();
-            a.phone2 = q.value(8).toString();
-            a.fax1 = q.value(9).toString();
-            a.gsm = q.value(10).toString();
-            a.email = q.value(11).toString();
-            a.taxOffice = q.value(12).toString();
-            a.taxNumber = q.value(13).toString();
-            a.contact = q.value(14).toString();
-            a.representative = q.value(15).toInt();
+            c.account = readAccount(q);
             c.representativeName = q.value(16).toString();
             c.specialCode = q.value(17).toString();
             c.mainGroup = q.value(18).toString();

@@ -6,17 +6,27 @@ namespace ravel {
 
 bool parseHostPort(const QString &text, int defaultPort, HostPort *out)
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    QString scheme;
+    const qsizetype separator = t.indexOf(QStringLiteral("://"));
+    if (separator >= 0) {
+        scheme = t.left(separator).toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return false;
+        t = t.mid(separator + 3);
+        if (t.endsWith(QLatin1Char('/')))
+            t.chop(1);
+    }
     if (t.isEmpty())
         return false;
     const qsizetype colon = t.lastIndexOf(QLatin1Char(':'));
-    HostPort hp{t, defaultPort};
+    HostPort hp{t, defaultPort, scheme};
     if (colon >= 0) {
         bool ok = false;
         const int port = t.mid(colon + 1).toInt(&ok);
         if (!ok || port <= 0 || port > 65535 || colon == 0)
             return false;
-        hp = HostPort{t.left(colon), port};
+        hp = HostPort{t.left(colon), port, scheme};
     }
     *out = hp;
     return true;

@@ -10,7 +10,10 @@ namespace ravel {
 struct HostPort {
     QString host;
     int port = 0;
+    QString scheme;   // given with the host ("http://name:port"); empty: each page's own
     QString text() const { return port ? QStringLiteral("%1:%2").arg(host).arg(port) : host; }
+    // The host as pages are addressed on it: with its scheme when one was given.
+    QString address() const { return scheme.isEmpty() ? text() : scheme + QStringLiteral("://") + text(); }
 };
 
 struct ClientOptions {
@@ -20,7 +23,8 @@ struct ClientOptions {
     bool printMachineId = false;
 };
 
-// Parses "host" or "host:port"; the port stays `defaultPort` when absent.
+// Parses "host", "host:port" or "scheme://host[:port]" (a demo web host
+// without TLS is given as "http://..."); the port stays `defaultPort` when absent.
 bool parseHostPort(const QString &text, int defaultPort, HostPort *out);
 
 // Reads --host, --port, --web-host, --download-host and --print-machine-id,

@@ -248,7 +248,7 @@ void TForm1::Giris()
 {
     LoginSettings settings;
     settings.serviceHost = m_options.service.host;
-    settings.webHost = m_options.webHost.text();
+    settings.webHost = m_options.webHost.address();
     settings.downloadHost = m_options.downloadHost.text();
     settings.customerSelection = m_customerSelection;
     {

@@ -195,9 +195,8 @@ private slots:
     void methodsAfterLoginAreAnswered()
     {
         auto c = connection(QStringLiteral("WS-KIND3"));
-        // No handler yet: the refusal must be the "not yet" one, not the login one.
-        QCOMPARE(callError(*c, QStringLiteral("KargoVer"), {}),
-                 MethodDispatcher::notImplementedMessage(QStringLiteral("KargoVer")));
+        // The same method that is refused before login is answered after it.
+        QCOMPARE(callError(*c, QStringLiteral("KargoVer"), {}), QString());
         QCOMPARE(callError(*c, QStringLiteral("BuyukGetir"), {WireValue::string(QStringLiteral("WS-KIND3"))}), QString());
     }
 

@@ -40,7 +40,8 @@ private slots:
         QString error;
         QVERIFY2(m_server.start({QStringLiteral("--stocks"), QStringLiteral("3000"),
                                  QStringLiteral("--register-machine"), QStringLiteral("WS-A"),
-                                 QStringLiteral("--register-machine"), QStringLiteral("WS-B")}, &error),
+                                 QStringLiteral("--register-machine"), QStringLiteral("WS-B"),
+                                 QStringLiteral("--register-machine"), QStringLiteral("WS-R:1")}, &error),
                  qPrintable(error));
     }
 
@@ -149,6 +150,46 @@ private slots:
         } catch (const std::exception &e) {
             QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Oturum açılmamış: önce giriş yapılmalı."));
         }
+    }
+
+    // The customer selection's basket button counts the accounts in reach
+    // that have basket lines, for a dealer its own account alone.
+    void basketCountCountsAccounts()
+    {
+        auto d = connect(QStringLiteral("WS-B"));
+        const TSonucBilgisi dealer = record(*d, QStringLiteral("WS-B"));
+        TServerMethods1Client dealerClient(*d);
+        dealerClient.SepetHepsiniSil(copy(dealer));
+        QCOMPARE(dealerClient.SepetSayisi(copy(dealer)), 0);
+        auto stocks = dealerClient.StokAraGetir(QStringLiteral(" "), copy(dealer));
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(dealerClient.SepetEkle2(copy(dealer), dealer.CARINO, stocks->value(r, QStringLiteral("STOK_STOKNO")).toInt(),
+                                             QString(), QString(), 1, 0, 0, 0, dealer.Sirano, 0, 0, 0, 0), 1);
+        QCOMPARE(dealerClient.SepetSayisi(copy(dealer)), 1);
+
+        auto r = connect(QStringLiteral("WS-R"));
+        const TSonucBilgisi rep = record(*r, QStringLiteral("WS-R"));
+        TServerMethods1Client repClient(*r);
+        MemTable withBasket, all;
+        withBasket.copyFromReader(*repClient.CariSepetVer(copy(rep), 1));
+        all.copyFromReader(*repClient.CariAra(copy(rep), QString()));
+        const int before = repClient.SepetSayisi(copy(rep));
+        QCOMPARE(before, withBasket.recordCount());
+        QVERIFY(all.recordCount() > before);
+        // Give one customer without a basket a line: one account more.
+        int empty = 0;
+        for (int i = 0; i < all.recordCount() && !empty; ++i) {
+            const int carino = all.value(i, QStringLiteral("CARINO")).toInt();
+            bool has = false;
+            for (int j = 0; j < withBasket.recordCount(); ++j)
+                has = has || withBasket.value(j, QStringLiteral("CARINO")).toInt() == carino;
+            if (!has)
+                empty = carino;
+        }
+        QVERIFY(empty > 0);
+        QCOMPARE(repClient.SepetEkle2(copy(rep), empty, stocks->value(0, QStringLiteral("STOK_STOKNO")).toInt(),
+                                      QString(), QString(), 3, 0, 0, 0, rep.Sirano, 0, 0, 0, 0), 1);
+        QCOMPARE(repClient.SepetSayisi(copy(rep)), before + 1);
     }
 
     void brandNameFindsItsStocks()

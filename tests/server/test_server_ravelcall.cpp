@@ -88,9 +88,10 @@ private slots:
         QTest::newRow("missing arg") << QStringList{QStringLiteral("BuyukGetir")}
                                      << QStringLiteral("BuyukGetir takes 1 argument(s), 0 given");
         QTest::newRow("not logged in") << QStringList{QStringLiteral("KargoVer")} << MethodDispatcher::notLoggedInMessage();
-        QTest::newRow("not yet on this server")
-            << QStringList{QStringLiteral("--machine"), QStringLiteral("CALL-WS"), QStringLiteral("SepetSayisi")}
-            << MethodDispatcher::notImplementedMessage(QStringLiteral("SepetSayisi"));
+        QTest::newRow("another account")
+            << QStringList{QStringLiteral("--machine"), QStringLiteral("CALL-WS"), QStringLiteral("SepetVer2"),
+                           QStringLiteral("999999")}
+            << QStringLiteral("Bu cari hesaba erişim yetkiniz yok.");
         QTest::newRow("unregistered machine")
             << QStringList{QStringLiteral("--machine"), QStringLiteral("NOPE"), QStringLiteral("KargoVer")}
             << QStringLiteral("\"NOPE\" is not registered");

@@ -13,8 +13,8 @@ namespace ravel {
 
 QString RequestFormAddress(const QString &webHost, const QString &machineId)
 {
-    return QStringLiteral("https://") + webHost
-        + QStringLiteral("/formmailgonder.aspx?carino=0&kullanici= &id=") + machineId;
+    const QString base = webHost.contains(QStringLiteral("://")) ? webHost : QStringLiteral("https://") + webHost;
+    return base + QStringLiteral("/formmailgonder.aspx?carino=0&kullanici= &id=") + machineId;
 }
 
 Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)

@@ -11,7 +11,8 @@ class QPushButton;
 
 namespace ravel {
 
-// "https://" + web host + "/formmailgonder.aspx?carino=0&kullanici= &id=" +
+// "https://" + web host (or the host's own scheme when it carries one, as a
+// demo host without TLS does) + "/formmailgonder.aspx?carino=0&kullanici= &id=" +
 // machine ID, joined as it stands (no encoding).
 QString RequestFormAddress(const QString &webHost, const QString &machineId);
 

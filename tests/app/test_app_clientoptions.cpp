@@ -1,0 +1,70 @@
+#include "app/clientoptions.h"
+
+#include <QTest>
+
+using namespace ravel;
+
+class ClientOptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hostPort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("name") << "srv.example" << true << "srv.example" << 9090 << "srv.example:9090";
+        QTest::newRow("name and port") << "srv:1234" << true << "srv" << 1234 << "srv:1234";
+        QTest::newRow("scheme") << "http://localhost:8080/" << true << "localhost" << 8080
+                                << "http://localhost:8080";
+        QTest::newRow("scheme, no port") << "HTTPS://web" << true << "web" << 9090 << "https://web:9090";
+        QTest::newRow("other scheme") << "ftp://web" << false << "" << 0 << "";
+        QTest::newRow("bad port") << "srv:99999" << false << "" << 0 << "";
+        QTest::newRow("no host") << ":80" << false << "" << 0 << "";
+        QTest::newRow("empty") << "  " << false << "" << 0 << "";
+    }
+    void hostPort()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        HostPort hp;
+        QCOMPARE(parseHostPort(text, 9090, &hp), ok);
+        if (!ok)
+            return;
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, address);
+        QCOMPARE(hp.host, host);
+        QCOMPARE(hp.port, port);
+        QCOMPARE(hp.address(), address);
+    }
+
+    void optionsOverrideEnvironment()
+    {
+        qputenv("RAVEL_HOST", "envhost:7000");
+        qputenv("RAVEL_WEB_HOST", "http://envweb:81");
+        ClientOptions o;
+        QString error;
+        QVERIFY(parseClientOptions({"ravel-b2b", "--port", "7100"}, &o, &error));
+        QCOMPARE(o.service.host, QString("envhost"));
+        QCOMPARE(o.service.port, 7100);
+        QCOMPARE(o.webHost.address(), QString("http://envweb:81"));
+
+        ClientOptions p;
+        QVERIFY(parseClientOptions({"ravel-b2b", "--host", "cli", "--download-host", "dl:8000"}, &p, &error));
+        // --host replaces the environment's whole "host:port".
+        QCOMPARE(p.service.text(), QString("cli:9090"));
+        QCOMPARE(p.downloadHost.text(), QString("dl:8000"));
+        qunsetenv("RAVEL_HOST");
+        qunsetenv("RAVEL_WEB_HOST");
+
+        ClientOptions q;
+        QVERIFY(!parseClientOptions({"ravel-b2b", "--port"}, &q, &error));
+        QVERIFY(!parseClientOptions({"ravel-b2b", "--bogus"}, &q, &error));
+        QVERIFY(error.contains("--bogus"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ClientOptionsTest)
+#include "test_app_clientoptions.moc"
