@@ -3,7 +3,7 @@
 #include "recordsetbuilder.h"
 #include "server/access.h"
 #include "server/accounting/documentdata.h"
-#include "server/accounting/ledger.h"
+#include "server/accounting/bookarithmetic.h"
 #include "server/documents/reports.h"
 #include "server/storage/accountingstore.h"
 

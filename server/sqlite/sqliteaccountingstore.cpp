@@ -1,6 +1,6 @@
 #include "sqliteaccountingstore.h"
 
-#include "server/accounting/ledger.h"
+#include "server/accounting/bookarithmetic.h"
 #include "server/storage.h"
 
 #include <QSqlQuery>

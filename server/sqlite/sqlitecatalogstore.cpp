@@ -190,17 +190,21 @@ int SqliteCatalogStore::countStocks(const StockQuery &query)
     return out;
 }
 
+QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds)
+{
+    const QString where = whereOf(query, binds);
+    return QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
+           + QStringLiteral(" FROM stocks s JOIN brands br ON br.brand_no = s.brand_no") + where
+           + QStringLiteral(" ORDER BY br.name, s.barkod");
+}
+
 QList<Stock> SqliteCatalogStore::findStocks(const StockQuery &query)
 {
     QList<Stock> out;
     m_session.reading([&] {
         QVariantList binds;
-        const QString where = whereOf(query, &binds);
-        QSqlQuery q = sqlExec(m_session.database(),
-                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
-                                  + QStringLiteral(" FROM stocks s JOIN brands br ON br.brand_no = s.brand_no")
-                                  + where + QStringLiteral(" ORDER BY br.name, s.barkod"),
-                              binds);
+        const QString sql = findStocksSql(query, &binds);
+        QSqlQuery q = sqlExec(m_session.database(), sql, binds);
         while (q.next())
             out.append(readStock(q, 0));
     });

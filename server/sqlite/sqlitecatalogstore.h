@@ -26,6 +26,8 @@ public:
     // The select list and joins that readStock() reads, for other stores.
     static QString stockColumns(const QString &alias);
     static Stock readStock(const QSqlQuery &q, int first);
+    // The statement findStocks() runs (also timed on its own by bench_search).
+    static QString findStocksSql(const StockQuery &query, QVariantList *binds);
     static constexpr int kStockColumnCount = 29;
 
 private:

@@ -17,9 +17,9 @@ struct HostPort {
 };
 
 struct ClientOptions {
-    HostPort service{QStringLiteral("localhost"), 9090};
-    HostPort webHost{QStringLiteral("localhost"), 8080};
-    HostPort downloadHost{QStringLiteral("localhost"), 8080};
+    HostPort service{QStringLiteral("localhost"), 9090, {}};
+    HostPort webHost{QStringLiteral("localhost"), 8080, {}};
+    HostPort downloadHost{QStringLiteral("localhost"), 8080, {}};
     bool printMachineId = false;
 };
 

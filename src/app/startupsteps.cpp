@@ -1,5 +1,6 @@
 #include "startupsteps.h"
 
+#include "stocklisttab.h"
 #include "tform1.h"
 
 #include "controls/badgecaption.h"
@@ -94,6 +95,17 @@ void BalonYaz(StartupContext &ctx)
     con->Close();
 }
 
+void DepartmanDoldur(StartupContext &ctx)
+{
+    std::unique_ptr<ServiceConnection> con = ctx.openClone();
+    if (!con)
+        return;
+    TServerMethods1Client client(*con);
+    const QStringList entries = BrandEntries(client.DepartmanlariVer());
+    con->Close();
+    ctx.onGui([&entries](TForm1 &form) { form.stockList->fillBrands(entries); });
+}
+
 } // namespace
 
 const QList<StartupStep> &StartupSteps()
@@ -106,7 +118,7 @@ const QList<StartupStep> &StartupSteps()
         {QStringLiteral("BannerREsimAlAlt"), nullptr},
         {QStringLiteral("AcilisReklamAdetAl"), AcilisReklamAdetAl},
         {QStringLiteral("BalonYaz"), BalonYaz},
-        {QStringLiteral("DepartmanDoldur"), nullptr},
+        {QStringLiteral("DepartmanDoldur"), DepartmanDoldur},
     };
     return steps;
 }

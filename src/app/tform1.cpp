@@ -1,8 +1,10 @@
 #include "tform1.h"
 
+#include "baskettab.h"
 #include "maingrids.h"
 #include "openingadvertisements.h"
 #include "startupsteps.h"
+#include "stocklisttab.h"
 
 #include "background/async.h"
 #include "customerselection/customerselection.h"
@@ -108,6 +110,8 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     legend->setObjectName(QStringLiteral("legend"));
     layout->addWidget(legend);
     setCentralWidget(central);
+    stockList = new StockListTab(*this);
+    basket = new BasketTab(*this);
     resize(1280, 800);
 }
 

@@ -24,6 +24,9 @@ class QToolButton;
 namespace ravel {
 
 class BadgeTabWidget;
+class BasketTab;
+class StockListTab;
+class StockOrderHistory;
 class CustomerSelection;
 class DataGrid;
 class OpeningAdvertisements;
@@ -41,6 +44,8 @@ public:
     // show no advertisements. The caller keeps ownership.
     void setCustomerSelection(CustomerSelection *selection) { m_customerSelection = selection; }
     void setOpeningAdvertisements(OpeningAdvertisements *ads) { m_openingAds = ads; }
+    void setOrderHistory(StockOrderHistory *history) { m_orderHistory = history; }
+    StockOrderHistory *orderHistory() const { return m_orderHistory; }
 
     // The login: returns only after a successful one (every other outcome
     // ends the process), then applies the user kind.
@@ -98,6 +103,9 @@ public:
     DataGrid *cxGridDBTableView5;           // new items
     DataGrid *cxGridDBTableViewkampanyali;  // campaign items
     StockLegend *legend;
+    // The behaviour of the "Stok Listesi" and "Sepet" tabs.
+    StockListTab *stockList;
+    BasketTab *basket;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -111,6 +119,7 @@ private:
     ClientOptions m_options;
     CustomerSelection *m_customerSelection = nullptr;
     OpeningAdvertisements *m_openingAds = nullptr;
+    StockOrderHistory *m_orderHistory = nullptr;
     bool m_startupRunning = false;
 };
 

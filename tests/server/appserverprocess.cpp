@@ -24,7 +24,7 @@ bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
 {
     m_process.setProgram(binary());
     m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                       QStringLiteral(":memory:"), QStringLiteral("--demo")}
+                                       m_database, QStringLiteral("--demo")}
                            + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
@@ -59,6 +59,12 @@ bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
         m_logins.insert(match.captured(1), {match.captured(1), match.captured(2), match.captured(3)});
     }
     return true;
+}
+
+void AppServerProcess::killNow()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 QString AppServerProcess::standardError()

@@ -25,8 +25,12 @@ public:
     AppServerProcess() = default;
     ~AppServerProcess();
 
+    // The database file to use instead of a fresh in-memory one.
+    void setDatabase(const QString &path) { m_database = path; }
     // False with *error set when the server did not come up.
     bool start(const QStringList &extraArguments, QString *error);
+    // Ends the process at once (SIGKILL), as a power cut would, and waits.
+    void killNow();
 
     quint16 port() const { return m_port; }
     bool running() const { return m_process.state() == QProcess::Running; }
@@ -44,6 +48,7 @@ private:
     quint16 m_port = 0;
     QByteArray m_stderr;
     QHash<QString, Login> m_logins;
+    QString m_database = QStringLiteral(":memory:");
 };
 
 } // namespace ravel::test

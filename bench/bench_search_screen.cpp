@@ -1,0 +1,99 @@
+// The stock search on screen: a search answered with 20,000 rows, from
+// Enter until the table is filled, the grid reattached and the caption
+// written, against the same StokAraGetir call through TServerMethods1Client
+// alone; and re-laying the stock list's columns on a resize with 20,000
+// rows against 20 rows (the layout must not walk the rows).
+
+#include "appserverprocess.h"
+#include "benchsupport.h"
+#include "stocklisttab.h"
+#include "tform1.h"
+
+#include "controls/datagrid.h"
+#include "service/memtable.h"
+#include "service/retryingopen.h"
+#include "service/servermethods1client.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace ravel;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString machine = QStringLiteral("BENCH-PC");
+    test::AppServerProcess server;
+    QString error;
+    if (!server.start({"--register-machine", machine + ":3"}, &error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return 1;
+    }
+    const auto login = server.login(machine);
+
+    ClientOptions options;
+    options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
+    TForm1 form(options);
+    form.bagc.setAuthentication(machine, login.user, login.password);
+    {
+        ServiceConnection con;
+        server.configure(con);
+        con.Open();
+        TServerMethods1Client client(con);
+        form.sbilgi = *client.BuyukGetir(machine);
+    }
+    form.resize(1400, 900);
+    form.show();
+    QTest::qWait(50);
+
+    const QString everything = QStringLiteral(" ");
+    int rows = 0;
+    const double callMs = bench::medianMs(5, [&] {
+        std::unique_ptr<ServiceConnection> con = form.bagc.Clone();
+        RetryingOpen(*con, 0);
+        TServerMethods1Client client(*con);
+        MemTable stok;
+        stok.assignPacket(*client.StokAraGetir(everything, std::make_unique<TSonucBilgisi>(form.sbilgi)));
+        ApplyFloatDisplayFormat(stok);
+        rows = stok.recordCount();
+        con->Close();
+    });
+    const double screenMs = bench::medianMs(5, [&] {
+        form.araedit->setText(everything);
+        QSignalSpy done(form.stockList, &StockListTab::searchFinished);
+        form.stockList->Search();
+        done.wait(60000);
+        form.cxGrid1DBTableView1->view()->viewport()->repaint();
+    });
+    std::printf("rows in the answer: %d\n", rows);
+    bench::report(QStringLiteral("search on screen (20,000 rows)"), screenMs,
+                  QStringLiteral("StokAraGetir through the client alone"), callMs, 1.5);
+
+    // Resizing: the layout with 20,000 rows against 20 rows.
+    auto resizeMs = [&] {
+        int width = 1100;
+        return bench::medianMs(21, [&] {
+            width = width == 1100 ? 1400 : 1100;
+            form.resize(width, 900);
+            QCoreApplication::processEvents();
+            form.stockList->StokSutunDuzenle();
+        });
+    };
+    const double bigMs = resizeMs();
+    form.araedit->setText(QStringLiteral("ARM.02.2"));
+    {
+        QSignalSpy done(form.stockList, &StockListTab::searchFinished);
+        form.stockList->Search();
+        done.wait(60000);
+    }
+    std::printf("small list rows: %d\n", form.stockList->stok.recordCount());
+    const double smallMs = resizeMs();
+    bench::report(QStringLiteral("resize with 20,000 rows"), bigMs, QStringLiteral("resize with a small list"),
+                  smallMs, 1.5);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// "Gönder": the order confirmation for the selected basket lines and the
+// order call SiparisKaydet.
+
+#include <QString>
+
+namespace ravel {
+
+class TForm1;
+
+void GonderClick(TForm1 &form);
+// Sends the order on the main connection; false when it could not be sent
+// or the server answered false.
+bool SiparisGonder(TForm1 &form, int KN, int kt, const QString &aciklama, int td);
+
+} // namespace ravel

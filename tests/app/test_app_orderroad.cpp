@@ -1,0 +1,160 @@
+// The road of an order on the real widgets against the real ravel-appserver:
+// search with Turkish letters, double click, quantity 3 and Enter, select
+// the line, "Gönder", choose delivery, cargo type and firm, "Evet".
+
+#include "appserverprocess.h"
+#include "baskettab.h"
+#include "stocklisttab.h"
+#include "tform1.h"
+
+#include "fixedworkstation.h"
+#include "scripteddialoghost.h"
+
+#include "controls/badgetabwidget.h"
+#include "controls/datagrid.h"
+#include "orderconfirm/radiogroup.h"
+#include "orderconfirm/tonaysip.h"
+#include "service/servermethods1client.h"
+#include "stockdetail/tstokayarinti.h"
+#include "utils/machineid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ravel;
+
+class OrderRoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orderEndToEnd()
+    {
+        FixedWorkstation ws;
+        ScriptedDialogHost dialogs;
+        const QString machine = MachineId();
+        test::AppServerProcess server;
+        QString error;
+        QVERIFY2(server.start({"--register-machine", machine + ":3"}, &error), qPrintable(error));
+        const auto login = server.login(machine);
+
+        ClientOptions options;
+        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
+        TForm1 form(options);
+        form.bagc.setAuthentication(machine, login.user, login.password);
+        {
+            ServiceConnection con;
+            server.configure(con);
+            con.Open();
+            TServerMethods1Client client(con);
+            form.sbilgi = *client.BuyukGetir(machine);
+        }
+        form.ApplyUserKind(form.sbilgi.MusteriTipi);
+        form.resize(1400, 900);
+        form.show();
+
+        // Search: "dİskİ honda cıvıc" typed arrives as "DISKI HONDA CIVIC".
+        for (const QChar ch : QString::fromUtf8("dİskİ honda cıvıc"))
+            QTest::sendKeyEvent(QTest::Click, form.araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(form.araedit->text(), QStringLiteral("DISKI HONDA CIVIC"));
+        QSignalSpy searched(form.stockList, &StockListTab::searchFinished);
+        QTest::keyClick(form.araedit, Qt::Key_Return);
+        QVERIFY(searched.wait(20000));
+        QVERIFY(searched.first().first().toBool());
+        const int rows = form.stockList->stok.recordCount();
+        QVERIFY(rows > 0);
+        QCOMPARE(form.tabCaption(form.sstoklistesi), QStringLiteral("%1=Stok Listesi").arg(rows));
+
+        // Double click the first row; quantity 3 and Enter.
+        DataGrid *stockGrid = form.cxGrid1DBTableView1;
+        QTableView *view = stockGrid->view();
+        const QModelIndex cell = view->model()->index(0, stockGrid->findColumn("BARKOD"));
+        const int stokno = form.stockList->stok.value(stockGrid->view()->model()->index(0, 0).row(), "STOK_STOKNO").toInt();
+        QString dialogTitle;
+        dialogs.setModalHook([&](QObject *w) {
+            if (auto *d = qobject_cast<Tstokayarinti *>(w)) {
+                dialogTitle = d->windowTitle();
+                d->show();
+                QTest::keyClicks(d->adet, "3");
+                QTest::keyClick(d->adet, Qt::Key_Return);
+                return d->result();
+            }
+            return 0;
+        });
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(dialogTitle, QStringLiteral("Sepete Ekle"));
+
+        // The basket holds the line.
+        QSignalSpy loaded(form.basket, &BasketTab::loaded);
+        form.sayfalar->setCurrentWidget(form.ssepet);
+        QVERIFY(loaded.wait(20000));
+        BasketTab &basket = *form.basket;
+        QCOMPARE(basket.sepet.recordCount(), 1);
+        QCOMPARE(basket.sepet.value(0, "STOKNO").toInt(), stokno);
+        QCOMPARE(basket.sepet.value(0, "MIKTAR").toDouble(), 3.0);
+        QCOMPARE(form.tabCaption(form.ssepet), QStringLiteral("1=Sepet"));
+
+        // Select it through its "Seç" cell (clear all first, whatever the server's mark).
+        basket.SecimleriKaldir->click();
+        QCOMPARE(basket.lblgeneltoplam->text(), QStringLiteral("0.00"));
+        DataGrid *basketGrid = form.cxGridDBTableView1;
+        const QModelIndex sec = basketGrid->view()->model()->index(0, basketGrid->findColumn("SEC"));
+        const QPoint secAt = basketGrid->view()->visualRect(sec).center();
+        QTest::mouseClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
+        QTest::mouseDClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
+        QCOMPARE(basket.sepet.value(0, "SEC").toInt(), 1);
+        QVERIFY(basket.lblgeneltoplam->text() != QStringLiteral("0.00"));
+
+        // "Gönder": choose the first delivery, the first cargo type, the second firm, "Evet".
+        QString summary;
+        dialogs.setModalHook([&](QObject *w) {
+            auto *d = qobject_cast<TONAYSIP *>(w);
+            if (!d)
+                return 0;
+            d->show();
+            summary = d->ozet->text();
+            QTest::mouseClick(d->teslimbox->findChildren<QRadioButton *>().first(), Qt::LeftButton);
+            QTest::mouseClick(d->boxkargo->findChildren<QRadioButton *>().first(), Qt::LeftButton);
+            d->kargocombo->setCurrentIndex(2);
+            QTest::keyClicks(d->aciklamagir, "acil");
+            d->evet->click();
+            return d->result();
+        });
+        const QString amount = basket.lblgeneltoplam->text();
+        basket.Gonder->click();
+        QVERIFY(summary.endsWith(QStringLiteral("Tutar    : ") + amount));
+        QCOMPARE(dialogs.last().text, QStringLiteral("Siparişiniz Gönderildi !"));
+        QCOMPARE(basket.sepet.recordCount(), 0);
+
+        // The server holds the order with that line.
+        ServiceConnection con;
+        server.configure(con);
+        con.setAuthentication(machine, login.user, login.password);
+        con.Open();
+        TServerMethods1Client client(con);
+        const MemTable *orders = client.OncekiSiparisler(form.sbilgi.CARINO);
+        QVERIFY(orders && orders->recordCount() > 0);
+        bool found = false;
+        for (int r = 0; r < orders->recordCount() && !found; ++r) {
+            const int idno = orders->value(r, "IDNO").toInt();
+            TServerMethods1Client detailClient(con);
+            const MemTable *lines = detailClient.SiparisAyrintisi2(form.sbilgi.CARINO, idno);
+            for (int l = 0; lines && l < lines->recordCount(); ++l)
+                if (lines->value(l, "STOKNO").toInt() == stokno && lines->value(l, "MIKTAR").toDouble() == 3.0)
+                    found = true;
+        }
+        QVERIFY(found);
+        TServerMethods1Client basketClient(con);
+        QCOMPARE(basketClient.SepetVer2(form.sbilgi.CARINO)->recordCount(), 0);
+    }
+};
+
+QTEST_MAIN(OrderRoadTest)
+#include "test_app_orderroad.moc"

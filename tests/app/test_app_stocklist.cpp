@@ -1,0 +1,393 @@
+// The stock list and basket tabs on the real main window against the fake
+// server: the search box's key filter and what a search sends, one search
+// at a time, the 1152-pixel layout border, the price cell, the brand box,
+// the basket totals and the rules that pick add or change and stop "Gönder".
+
+#include "baskettab.h"
+#include "basketentry.h"
+#include "ordersend.h"
+#include "searchkeyfilter.h"
+#include "stocklisttab.h"
+#include "tform1.h"
+
+#include "fakeserver.h"
+#include "fixedworkstation.h"
+#include "scripteddialoghost.h"
+
+#include "controls/badgetabwidget.h"
+#include "controls/datagrid.h"
+#include "controls/memtablemodel.h"
+#include "controls/gridfooter.h"
+#include "orderconfirm/tonaysip.h"
+#include "stockdetail/tstokayarinti.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ravel;
+using test::FakeServer;
+using Answer = FakeServer::Answer;
+
+namespace {
+
+std::shared_ptr<MemTable> stockRows(int n, double kampfiyat = 0)
+{
+    auto t = std::make_shared<MemTable>();
+    for (const char *f : {"STOK_STOKNO", "K", "DURUM"})
+        t->addField(QString::fromLatin1(f), FieldType::Integer);
+    for (const char *f : {"BARKOD", "ADI", "INDIRIMYAZI", "OEM1"})
+        t->addField(QString::fromLatin1(f), FieldType::String);
+    for (const char *f : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL", "FIYAT", "KDV", "IND1", "IND2", "IND3", "IND4"})
+        t->addField(QString::fromLatin1(f), FieldType::Float);
+    for (int i = 0; i < n; ++i)
+        t->appendRow({7 + i, 0, 1, QString("ARM.%1").arg(i), "FREN DİSKİ", "20", "", 1234.5, kampfiyat, 987.6, 1185.12,
+                      1234.5, 20.0, 20.0, 0.0, 0.0, 0.0});
+    t->open();
+    return t;
+}
+
+struct Line {
+    int sec;
+    int sirano;
+    int stokno;
+    double miktar, tutar, indirim, vergi;
+};
+
+std::shared_ptr<MemTable> basketRows(const QList<Line> &lines)
+{
+    auto t = std::make_shared<MemTable>();
+    for (const char *f : {"SEC", "SIRANO", "STOKNO"})
+        t->addField(QString::fromLatin1(f), FieldType::Integer);
+    for (const char *f : {"VERILISTARIHI", "BARKOD", "STOKADI"})
+        t->addField(QString::fromLatin1(f), FieldType::String);
+    for (const char *f : {"MIKTAR", "BIRIMFIYAT", "NETBIRIMFIYAT", "KDV", "TUTAR", "INDIRIMTUTAR", "VERGITUTARI",
+                          "NETTUTAR", "INDIRIMORANI1", "INDIRIMORANI2", "INDIRIMORANI3", "INDIRIMORANI4"})
+        t->addField(QString::fromLatin1(f), FieldType::Float);
+    for (const Line &l : lines)
+        t->appendRow({l.sec, l.sirano, l.stokno, "01.02.2024", "ARM.0", "FREN DİSKİ", l.miktar, 100.0, 80.0, 20.0,
+                      l.tutar, l.indirim, l.vergi, l.tutar - l.indirim + l.vergi, 20.0, 0.0, 0.0, 0.0});
+    t->open();
+    ApplyFloatDisplayFormat(*t);
+    return t;
+}
+
+// The real main window pointed at the fake server, logged in as account 53.
+struct Fixture {
+    FixedWorkstation ws;
+    ScriptedDialogHost dialogs;
+    FakeServer server;
+    std::unique_ptr<TForm1> form;
+
+    Fixture()
+    {
+        ClientOptions options;
+        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
+        form = std::make_unique<TForm1>(options);
+        form->sbilgi.CARINO = 53;
+        form->sbilgi.Sirano = 5;
+        form->sbilgi.MusteriTipi = 3;
+        form->bagc.setConnectTimeoutMs(300);
+        form->show();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, form->araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    bool search()
+    {
+        QSignalSpy done(form->stockList, &StockListTab::searchFinished);
+        QTest::keyClick(form->araedit, Qt::Key_Return);
+        return done.wait(10000) && done.first().first().toBool();
+    }
+};
+
+} // namespace
+
+class StockListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dotless i, s cedilla") << QString::fromUtf8("ış") << "IS";
+        QTest::newRow("five small letters") << QString::fromUtf8("ğüşöç") << "GUSOC";
+        QTest::newRow("capitals") << QString::fromUtf8("ĞÜŞİÖÇ") << "GUSIOC";
+        QTest::newRow("latin i upper-cases plainly") << "fiat i20" << "FIAT I20";
+        QTest::newRow("blanks kept") << "  abc " << "  ABC ";
+    }
+    void keyFilter()
+    {
+        QFETCH(QString, typed);
+        Fixture f;
+        f.type(typed);
+        QTEST(f.form->araedit->text(), "shown");
+    }
+
+    void pastedTextIsNotFiltered()
+    {
+        Fixture f;
+        f.form->araedit->setText(QString::fromUtf8("şöç"));
+        QCOMPARE(f.form->araedit->text(), QString::fromUtf8("şöç"));
+    }
+
+    // The text goes out as it stands: empty stays empty, blanks are kept.
+    void searchSendsTextUnchanged_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks") << "  fren " << "  FREN ";
+    }
+    void searchSendsTextUnchanged()
+    {
+        QFETCH(QString, typed);
+        Fixture f;
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(3)))});
+        f.form->sayfalar->setCurrentWidget(f.form->sTabbakiyeler);
+        f.type(typed);
+        QVERIFY(f.search());
+        const auto requests = f.server.requestsFor("StokAraGetir");
+        QCOMPARE(requests.size(), 1);
+        QTEST(requests.first().params.at(0).scalar.toString(), "sent");
+        QCOMPARE(f.form->sayfalar->currentWidget(), f.form->sstoklistesi);
+        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("3=Stok Listesi"));
+        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 3);
+        QVERIFY(f.form->araedit->isEnabled());
+        QCOMPARE(f.form->araedit->selectedText(), f.form->araedit->text());
+    }
+
+    // While a search runs, "Ara", Enter-less brand choices and "Temizle" do
+    // nothing; a call that fails empties the list with the message.
+    void oneSearchAtATime()
+    {
+        Fixture f;
+        f.form->bagc.setReadTimeoutMs(1500);
+        f.server.script("StokAraGetir", {Answer::silent()});
+        f.form->stockList->fillBrands({" ", "ARMAMAK"});
+        f.type("fren");
+        QSignalSpy done(f.form->stockList, &StockListTab::searchFinished);
+        QTest::keyClick(f.form->araedit, Qt::Key_Return);
+        QVERIFY(!f.form->araedit->isEnabled());
+        QVERIFY(f.form->aramaanimasyon->isVisible());
+        QVERIFY(f.form->cxGrid1DBTableView1->table() == nullptr);
+        f.form->SpeedButton2->click();
+        emit f.form->comdepartman->activated(1);
+        f.form->SpeedButton1->click();
+        QCOMPARE(f.form->araedit->text(), QStringLiteral("ARMAMAK"));   // the brand still replaces the text
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 1);
+        QCOMPARE(f.dialogs.last().text, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+        QCOMPARE(f.dialogs.last().msgKind, MsgKind::Error);
+        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
+        QVERIFY(f.form->araedit->isEnabled());
+        QVERIFY(!f.form->aramaanimasyon->isVisible());
+    }
+
+    void brandBox()
+    {
+        QCOMPARE(BrandEntries(QString::fromUtf8("HEPSİ|ARMAMAK| BORA |")),
+                 (QStringList{" ", "ARMAMAK", " BORA ", ""}));
+        Fixture f;
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(2)))});
+        f.form->stockList->fillBrands(BrandEntries(QString::fromUtf8(" HEPSİ |ARMAMAK")));
+        QCOMPARE(f.form->comdepartman->currentIndex(), 0);
+        QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 0);   // selecting by code does not search
+        QSignalSpy done(f.form->stockList, &StockListTab::searchFinished);
+        emit f.form->comdepartman->activated(0);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(f.server.requestsFor("StokAraGetir").first().params.at(0).scalar.toString(), QStringLiteral(" "));
+
+        // "Temizle" empties the list and picks the first brand without searching.
+        f.form->comdepartman->setCurrentIndex(1);
+        f.form->SpeedButton1->click();
+        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 0);
+        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
+        QCOMPARE(f.form->comdepartman->currentIndex(), 0);
+        QCOMPARE(f.form->araedit->text(), QString());
+        QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 1);
+    }
+
+    void layoutBorder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("1152 narrow") << 1152 << false;
+        QTest::newRow("1153 wide") << 1153 << true;
+    }
+    void layoutBorder()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        Fixture f;
+        f.form->resize(width, 800);
+        QTRY_COMPARE(f.form->width(), width);
+        f.form->stockList->StokSutunDuzenle();
+        DataGrid *g = f.form->cxGrid1DBTableView1;
+        for (const char *field : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"})
+            QCOMPARE(g->isColumnShown(g->findColumn(field)), wide);
+        const int priceCell = g->findColumnByCaption("Fiyat Bilgisi");
+        QCOMPARE(g->isColumnShown(priceCell), !wide);
+        QCOMPARE(g->options().rowHeight, wide ? 80 : 100);
+        if (!wide)
+            QCOMPARE(g->columnWidth(priceCell), 150);
+        // Proportional rule: the Kod column is weight 2 x unit.
+        const QList<int> visible = g->visibleColumnsInOrder();
+        int weights = 0;
+        for (int c : visible)
+            weights += g->columns().at(c).weight;
+        QCOMPARE(g->columnWidth(g->findColumn("BARKOD")), 2 * ((g->width() - 30) / weights));
+    }
+
+    void priceCell_data()
+    {
+        QTest::addColumn<double>("kampfiyat");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no campaign: three lines") << 0.0
+            << "Liste Fiyatı: 1,234.50\r\nNetFiyat: 987.60\r\nKDV li Fiyat: 1,185.12\r\n";
+        QTest::newRow("campaign: four lines") << 12.5
+            << "Liste Fiyatı: 1,234.50\r\nKampanyalı Fiyat: 12.50\r\nNetFiyat: 987.60\r\nKDV li Fiyat: 1,185.12\r\n";
+    }
+    void priceCell()
+    {
+        QFETCH(double, kampfiyat);
+        QTEST(FiyatBilgisiText(*stockRows(1, kampfiyat), 0, QLocale::c()), "text");
+        QCOMPARE(FiyatBilgisiText(*stockRows(1, kampfiyat), 0, QLocale(QLocale::Turkish)).count("\r\n"),
+                 kampfiyat > 0 ? 4 : 3);
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<QList<double>>("tutar");
+        QTest::addColumn<QString>("genel");
+        QTest::addColumn<double>("toplam");
+        // Indirim 0, vergi 0 unless said.
+        QTest::newRow("running rounding") << QList<int>{1, 1} << QList<double>{10.004, 10.004} << "20.00" << 20.0;
+        QTest::newRow("only selected") << QList<int>{0, 1, 0} << QList<double>{100, 250.5, 7} << "250.50" << 250.5;
+        QTest::newRow("other marks do not count") << QList<int>{2, -1} << QList<double>{5, 5} << "0.00" << 0.0;
+    }
+    void totals()
+    {
+        QFETCH(QList<int>, marks);
+        QFETCH(QList<double>, tutar);
+        QList<Line> lines;
+        for (int i = 0; i < marks.size(); ++i)
+            lines.append({marks[i], i + 1, 100 + i, 1, tutar[i], 0, 0});
+        const BasketTotals t = SepetToplamlari(*basketRows(lines), QLocale::c());
+        QTEST(t.toplam, "toplam");
+        QCOMPARE(t.genel, t.toplam);
+    }
+
+    // Totals cover the selected lines only, the footer every line; the
+    // selection is mirrored to the server at once.
+    void basketView()
+    {
+        Fixture f;
+        f.server.script("SepetVer2", {Answer::reply(WireValue::packet(basketRows({
+            {0, 11, 7, 2, 100, 10, 18}, {1, 12, 8, 3, 200.004, 20, 36}, {0, 13, 9, 5, 50, 0, 10}})))});
+        f.server.script("SepetSecimGuncelle", {Answer::reply(WireValue::null())});
+        f.server.script("CariVadeGunGecmismiBul", {Answer::reply(WireValue::string("Vadesi geçmiş bakiyeniz var"))});
+        QSignalSpy loaded(f.form->basket, &BasketTab::loaded);
+        f.form->sayfalar->setCurrentWidget(f.form->ssepet);
+        QVERIFY(loaded.wait(10000));
+        BasketTab &b = *f.form->basket;
+        QCOMPARE(f.form->tabCaption(f.form->ssepet), QStringLiteral("3=Sepet"));
+        QCOMPARE(b.lbltoplam->text(), QStringLiteral("200.00"));
+        QCOMPARE(b.lblindirimtoplam->text(), QStringLiteral("20.00"));
+        QCOMPARE(b.lblaratoplam->text(), QStringLiteral("180.00"));
+        QCOMPARE(b.lblvergi->text(), QStringLiteral("36.00"));
+        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("216.00"));
+        DataGrid *g = f.form->cxGridDBTableView1;
+        g->footer()->repaint();
+        f.form->cxGridDBTableView1->model()->computeFooter();
+        QCOMPARE(g->footerText(g->findColumn("MIKTAR")), QStringLiteral("10.00"));
+        QCOMPARE(g->footerText(g->findColumn("VERILISTARIHI")), QStringLiteral("3"));
+        QTRY_COMPARE(b.lbluyarbakiye->text(), QStringLiteral("Vadesi geçmiş bakiyeniz var"));
+
+        // Double click on "Seç" of the first line selects it.
+        g->setFocusedRow(0);
+        b.lineActivated(0, g->findColumn("SEC"));
+        QCOMPARE(b.sepet.value(0, "SEC").toInt(), 1);
+        QCOMPARE(b.lbltoplam->text(), QStringLiteral("300.00"));
+        const auto sent = f.server.requestsFor("SepetSecimGuncelle");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().params.at(0).scalar.toInt(), 11);
+        QCOMPARE(sent.first().params.at(1).scalar.toInt(), 1);
+
+        b.setAllSelections(0);
+        QCOMPARE(f.server.requestsFor("SepetSecimGuncelle").size(), 4);
+        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("0.00"));
+        GonderClick(*f.form);
+        QCOMPARE(f.dialogs.last().text, QStringLiteral("Gönderilecek Parça Yok "));
+        QCOMPARE(f.dialogs.last().msgKind, MsgKind::Warning);
+    }
+
+    // A stock already in the basket (never loaded before) opens its basket
+    // line and sends SepetGuncelle2, never SepetEkle2.
+    void stockInBasketOpensItsLine()
+    {
+        Fixture f;
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(2)))});
+        f.server.script("SepetVer2", {Answer::reply(WireValue::packet(basketRows({{1, 41, 8, 6, 600, 0, 120}})))});
+        f.server.script("ResimVer5", {Answer::stream({}, 0)});
+        f.server.script("SepetGuncelle2", {Answer::reply(WireValue::int32(1))});
+        QVERIFY(f.search());
+        int shownQuantity = -1;
+        f.dialogs.setModalHook([&](QObject *w) {
+            auto *d = qobject_cast<Tstokayarinti *>(w);
+            if (!d)
+                return 0;
+            shownQuantity = d->adet->value();
+            d->show();
+            QTest::keyClicks(d->adet, "9");
+            QTest::keyClick(d->adet, Qt::Key_Return);
+            return d->result();
+        });
+        DataGrid *g = f.form->cxGrid1DBTableView1;
+        g->setFocusedRow(1);   // STOK_STOKNO 8
+        emit g->rowDoubleClicked(1);
+        QCOMPARE(shownQuantity, 6);
+        QCOMPARE(f.server.requestsFor("SepetEkle2").size(), 0);
+        const auto updates = f.server.requestsFor("SepetGuncelle2");
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().params.at(2).scalar.toInt(), 0);    // stokno
+        QCOMPARE(updates.first().params.at(5).scalar.toDouble(), 9.0);
+        QCOMPARE(updates.first().params.at(10).scalar.toInt(), 41);  // _sepetsirano
+        QCOMPARE(f.server.requestsFor("SepetVer2").size(), 2);       // loaded first, reloaded after
+    }
+
+    void hayirSendsNothing()
+    {
+        Fixture f;
+        f.server.script("SepetVer2", {Answer::reply(WireValue::packet(basketRows({{1, 41, 8, 6, 600, 0, 120}})))});
+        f.server.script("TeslimVer", {Answer::reply(WireValue::null())});
+        f.server.script("KargoVer", {Answer::reply(WireValue::null())});
+        QVERIFY(f.form->basket->SepetGetir());
+        bool opened = false;
+        f.dialogs.setModalHook([&](QObject *w) {
+            auto *d = qobject_cast<TONAYSIP *>(w);
+            if (!d)
+                return 0;
+            opened = true;
+            d->show();
+            d->hayir->click();
+            return d->result();
+        });
+        f.form->basket->Gonder->click();
+        QVERIFY(opened);
+        QCOMPARE(f.server.requestsFor("SiparisKaydet").size(), 0);
+        QCOMPARE(f.server.requestsFor("SepetVer2").size(), 1);
+    }
+};
+
+QTEST_MAIN(StockListTest)
+#include "test_app_stocklist.moc"
