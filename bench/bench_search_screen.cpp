@@ -2,7 +2,7 @@
 // Enter until the table is filled, the grid reattached and the caption
 // written, against the same StokAraGetir call through TServerMethods1Client
 // alone; and re-laying the stock list's columns on a resize with 20,000
-// rows against 20 rows (the layout must not walk the rows).
+// rows against a list of one screenful (the layout must not walk the rows).
 
 #include "appserverprocess.h"
 #include "benchsupport.h"
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         });
     };
     const double bigMs = resizeMs();
-    form.araedit->setText(QStringLiteral("ARM.02.2"));
+    form.araedit->setText(QStringLiteral("DISKI HONDA"));   // a screenful of rows
     {
         QSignalSpy done(form.stockList, &StockListTab::searchFinished);
         form.stockList->Search();

@@ -109,14 +109,14 @@ QList<PricedStock> priced(CallContext &context, int carino, const StockQuery &qu
 {
     CatalogStore &catalog = context.storage.catalog();
     const QMap<int, DiscountRates> discounts = carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>();
-    const QList<Stock> stocks = catalog.findStocks(query);
+    QList<Stock> stocks = catalog.findStocks(query);
     QList<PricedStock> rows;
     rows.reserve(stocks.size());
-    for (const Stock &s : stocks) {
-        PricedStock r{s, priceFor(s, discounts), {}};
-        if (withPictures)
-            r.picture = stockPicture(context.storage, s);
-        rows.append(std::move(r));
+    // The whole catalogue can be 20,000 rows: move the stocks, never copy them.
+    for (Stock &s : stocks) {
+        const StockPrice price = priceFor(s, discounts);
+        QByteArray picture = withPictures ? stockPicture(context.storage, s) : QByteArray();
+        rows.append(PricedStock{std::move(s), price, std::move(picture)});
     }
     return rows;
 }

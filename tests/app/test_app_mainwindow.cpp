@@ -155,7 +155,7 @@ private slots:
         const auto login = server.login(machine);
 
         ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port()};
+        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
         TForm1 form(options);
         // The login window is driven as a user would: type, Enter, Enter.
         dialogs.setModalHook([&](QObject *w) {
