@@ -138,8 +138,11 @@ public:
     {
         if (!r.isString())
             fail("text expected");
-        QString s;
+        // Strings come in one chunk from our writers: take it without copying.
         auto chunk = r.readString();
+        QString s = chunk.status == QCborStreamReader::Ok ? std::move(chunk.data) : QString();
+        if (chunk.status == QCborStreamReader::Ok)
+            chunk = r.readString();
         while (chunk.status == QCborStreamReader::Ok) {
             s += chunk.data;
             chunk = r.readString();
