@@ -1,7 +1,7 @@
 #pragma once
 // TServerMethods1Client: one operation per remote method of the catalogue.
 //
-// Ownership follows the platform's instance-owner client: an object argument
+// The client owns what it returns (it is an instance owner): an object argument
 // is consumed (marshalled, then released), so callers pass a copy of their
 // user record; object, reader and stream results belong to the client's
 // command for that method until its next call or the client's end; a data

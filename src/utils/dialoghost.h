@@ -34,7 +34,7 @@ public:
                               MsgButton focused) = 0;
     // A plain message box with one OK button, centred on the screen.
     virtual void plainMessage(const QString &text) = 0;
-    // The platform's standard warning box (with the hand sound).
+    // The desktop's standard warning box (with the hand sound).
     virtual void standardWarning(const QString &text) = 0;
     // A save-file dialog; empty when cancelled.
     virtual QString saveFileName(const QString &title, const QString &filter,

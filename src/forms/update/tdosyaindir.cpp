@@ -109,7 +109,7 @@ QString Tdosyaindir::TargetFileName()
 
 QString Tdosyaindir::ProgressText(qint64 received, qint64 total)
 {
-    // Delphi's "%f": two decimals, the user's decimal separator, no grouping.
+    // Two decimals, the user's decimal separator, no grouping.
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     const double percent = double(received) / double(total) * 100.0;
