@@ -82,10 +82,20 @@ void GridFooter::paintEvent(QPaintEvent *)
         Qt::Alignment align = col.align & Qt::AlignHorizontal_Mask;
         if (!align)
             align = col.kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft;
+        // A sum wider than its column grows its box over the neighbour rather
+        // than showing a cut-off number.
+        QRect box = c.rect;
+        const int need = p.fontMetrics().horizontalAdvance(c.text) + 10;
+        if (need > box.width()) {
+            if (align & Qt::AlignRight)
+                box.setLeft(box.right() - need);
+            else
+                box.setWidth(need);
+        }
         p.setPen(gridcolors::kHeader.darker(110));
-        p.drawRect(c.rect.adjusted(1, 3, -2, -4));
+        p.drawRect(box.adjusted(1, 3, -2, -4));
         p.setPen(Qt::black);
-        p.drawText(c.rect.adjusted(5, 3, -5, -3), int(align | Qt::AlignVCenter), c.text);
+        p.drawText(box.adjusted(5, 3, -5, -3), int(align | Qt::AlignVCenter), c.text);
     }
 }
 
