@@ -4,12 +4,12 @@
 //
 //   bench_load [--dealers N] [--seconds S] [--stocks N]   (100, 60, 20000)
 
+#include "benchserver.h"
 #include "benchsupport.h"
 
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
-#include "appserverprocess.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -56,9 +55,8 @@ template <typename F> auto timed(DealerResult &out, F &&call)
 
 class Dealer {
 public:
-    Dealer(const test::AppServerProcess &server, const test::AppServerProcess::Login &login, int index,
-           const QStringList &searches)
-        : m_server(server), m_login(login), m_index(index), m_searches(searches)
+    Dealer(const bench::BenchServer &server, const QString &machine, int index, const QStringList &searches)
+        : m_server(server), m_machine(machine), m_index(index), m_searches(searches)
     {
     }
 
@@ -66,13 +64,9 @@ public:
     {
         DealerResult out;
         try {
-            ServiceConnection c;
-            m_server.configure(c);
-            c.setReadTimeoutMs(120000);
-            c.setAuthentication(m_login.machine, m_login.user, m_login.password);
-            c.Open();
-            TServerMethods1Client client(c);
-            const TSonucBilgisi me = *client.BuyukGetir(m_login.machine);
+            const std::unique_ptr<ServiceConnection> c = m_server.connect(m_machine);
+            TServerMethods1Client client(*c);
+            const TSonucBilgisi me = *client.BuyukGetir(m_machine);
             out.account = me.CARINO;
             const auto user = [&] { return std::make_unique<TSonucBilgisi>(me); };
             client.SepetHepsiniSil(user());
@@ -118,8 +112,8 @@ public:
     }
 
 private:
-    const test::AppServerProcess &m_server;
-    test::AppServerProcess::Login m_login;
+    const bench::BenchServer &m_server;
+    QString m_machine;
     int m_index;
     QStringList m_searches;
 };
@@ -179,15 +173,13 @@ int main(int argc, char **argv)
     const int dealers = std::max(1, parser.value(QStringLiteral("dealers")).toInt());
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("load.db"));
-    test::AppServerProcess server;
-    server.setDatabase(file);
-    QStringList args{QStringLiteral("--stocks"), parser.value(QStringLiteral("stocks"))};
+    const auto machineOf = [](int i) { return QStringLiteral("LOAD-%1").arg(i + 1, 3, 10, QLatin1Char('0')); };
+    QStringList machines;
     for (int i = 0; i < dealers; ++i)
-        args << QStringLiteral("--register-machine") << QStringLiteral("LOAD-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        machines.append(machineOf(i));
+    bench::BenchServer server;
     QString error;
-    if (!server.start(args, &error)) {
+    if (!server.start(parser.value(QStringLiteral("stocks")).toInt(), machines, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -195,12 +187,8 @@ int main(int argc, char **argv)
     // Dealers look for parts by brand, as the catalogue's brand list offers them.
     QStringList searches;
     {
-        ServiceConnection c;
-        server.configure(c);
-        const auto login = server.login(QStringLiteral("LOAD-001"));
-        c.setAuthentication(login.machine, login.user, login.password);
-        c.Open();
-        TServerMethods1Client client(c);
+        const std::unique_ptr<ServiceConnection> c = server.connect(machineOf(0));
+        TServerMethods1Client client(*c);
         searches = client.DepartmanlariVer().split(QLatin1Char('|'), Qt::SkipEmptyParts).mid(1);
     }
 
@@ -212,7 +200,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> threads;
     for (int i = 0; i < dealers; ++i) {
         threads.emplace_back([&, i] {
-            Dealer dealer(server, server.login(QStringLiteral("LOAD-%1").arg(i + 1, 3, 10, QLatin1Char('0'))), i, searches);
+            Dealer dealer(server, machineOf(i), i, searches);
             DealerResult r = dealer.run(deadline);
             const std::lock_guard lock(guard);
             results.append(std::move(r));
@@ -238,7 +226,7 @@ int main(int argc, char **argv)
     const auto percentile = [&](double p) {
         return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
     };
-    const QStringList problems = verify(file, results);
+    const QStringList problems = verify(server.databaseFile(), results);
 
     std::printf("%d dealers, %.1f s, %d orders: %.1f orders/s\n", dealers, elapsed, orders, orders / elapsed);
     std::printf("calls %zu: median %.1f ms, p99 %.1f ms, max %.1f ms\n", latencies.size(), percentile(0.5),

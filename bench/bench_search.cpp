@@ -1,22 +1,25 @@
 // StokAraGetir end to end (client library -> server -> decoded table) against
 // the same SQL statement run directly on the same database file, for a search
-// of about 1,000 rows and for the whole catalogue of 20,000.
+// of about 1,000 rows and for the whole catalogue of 20,000. The server's
+// share is timed on its own too: the handler on an in-process storage over
+// the same file, and the encoding of its reply.
 
+#include "benchserver.h"
 #include "benchsupport.h"
 
+#include "server/methoddispatcher.h"
 #include "server/sqlite/sqlitecatalogstore.h"
+#include "server/sqlitestorage.h"
 #include "server/turkishfold.h"
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
-#include "appserverprocess.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace ravel;
@@ -83,24 +86,21 @@ QString wordNear(const QSqlDatabase &db, int target)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    test::AppServerProcess server;
-    server.setDatabase(file);
+    bench::BenchServer server;
     QString error;
-    if (!server.start({QStringLiteral("--stocks"), QStringLiteral("20000"), QStringLiteral("--register-machine"),
-                       QStringLiteral("BENCH")},
-                      &error)) {
+    if (!server.start(20000, {QStringLiteral("BENCH")}, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    ServiceConnection connection;
-    server.configure(connection);
-    const auto login = server.login(QStringLiteral("BENCH"));
-    connection.setAuthentication(login.machine, login.user, login.password);
-    connection.Open();
-    TServerMethods1Client client(connection);
-    const TSonucBilgisi me = *client.BuyukGetir(login.machine);
+    const QString file = server.databaseFile();
+    const std::unique_ptr<ServiceConnection> connection = server.connect(QStringLiteral("BENCH"));
+    TServerMethods1Client client(*connection);
+    const TSonucBilgisi me = *client.BuyukGetir(QStringLiteral("BENCH"));
+
+    // The server's side in this process, on the same file.
+    server::SqliteStorageProvider provider(file);
+    const std::unique_ptr<server::Storage> storage = provider.open();
+    const server::MethodDispatcher dispatcher(server::buildMethodRegistry());
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
     db.setDatabaseName(file);
@@ -128,7 +128,17 @@ int main(int argc, char **argv)
         const double servedMs = bench::medianMs(c.runs, [&] {
             served = client.StokAraGetir(c.text, std::make_unique<TSonucBilgisi>(me))->recordCount();
         });
+        CallRequest request;
+        request.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
+        request.params = {WireValue::string(c.text), WireValue::obj(Marshal(me))};
+        server::CallContext context{*storage, &me};
+        Reply reply;
+        const double handlerMs = bench::medianMs(c.runs, [&] { reply = dispatcher.dispatch(context, request); });
+        qsizetype bytes = 0;
+        const double encodeMs = bench::medianMs(c.runs, [&] { bytes = encodeReply(reply).size(); });
         std::printf("\nStokAraGetir \"%s\": %d rows (direct SQL %d rows)\n", qPrintable(c.text), served, direct);
+        std::printf("server side: handler %.2f ms, encode %.2f ms (%lld bytes): %.0f %% of the call\n", handlerMs,
+                    encodeMs, qint64(bytes), 100.0 * (handlerMs + encodeMs) / servedMs);
         bench::report(QStringLiteral("StokAraGetir through the client library"), servedMs,
                       QStringLiteral("the same SQL directly on the file"), directMs, 2.0);
     }

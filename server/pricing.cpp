@@ -15,23 +15,48 @@ QString discountText(const DiscountRates &rates)
 
 StockPrice priceFor(const Stock &stock, const QMap<int, DiscountRates> &accountDiscounts)
 {
+    return AccountPrices(accountDiscounts).price(stock);
+}
+
+AccountPrices::AccountPrices(QMap<int, DiscountRates> accountDiscounts)
+    : m_discounts(std::move(accountDiscounts))
+{
+}
+
+const AccountPrices::Terms &AccountPrices::termsFor(int brand)
+{
+    auto it = m_terms.find(brand);
+    if (it == m_terms.end()) {
+        Terms t;
+        t.rates = m_discounts.value(brand, m_discounts.value(0, DiscountRates{}));
+        t.text = discountText(t.rates);
+        double factor = 1;
+        for (double r : t.rates)
+            factor *= 1.0 - r / 100.0;
+        t.totalDiscount = round2((1.0 - factor) * 100.0);
+        it = m_terms.insert(brand, t);
+    }
+    return *it;
+}
+
+StockPrice AccountPrices::price(const Stock &stock)
+{
+    static const QString kNetPrice = QStringLiteral("Net Fiyat");
     StockPrice p;
     p.listPrice = stock.listPrice;
     p.campaignPrice = stock.campaign > 0 ? stock.campaignPrice : 0;
     if (p.campaignPrice > 0) {
         p.fiyat = p.campaignPrice;
-        p.discountText = QStringLiteral("Net Fiyat");
+        p.discountText = kNetPrice;
     } else {
+        const Terms &t = termsFor(stock.brand);
         p.fiyat = stock.listPrice;
-        p.rates = accountDiscounts.value(stock.brand, accountDiscounts.value(0, DiscountRates{}));
-        p.discountText = discountText(p.rates);
+        p.rates = t.rates;
+        p.discountText = t.text;
+        p.totalDiscount = t.totalDiscount;
     }
     p.netPrice = discountedPrice(p.fiyat, p.rates);
     p.grossPrice = round2(p.netPrice * (1.0 + stock.kdv / 100.0));
-    double factor = 1;
-    for (double r : p.rates)
-        factor *= 1.0 - r / 100.0;
-    p.totalDiscount = round2((1.0 - factor) * 100.0);
     return p;
 }
 

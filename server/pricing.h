@@ -6,6 +6,7 @@
 #include "storage/catalogstore.h"
 #include "storage/orderstore.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -26,6 +27,25 @@ struct StockPrice {
 // the others at the list price less the account's rates for the stock's
 // brand (else its general rates).
 StockPrice priceFor(const Stock &stock, const QMap<int, DiscountRates> &accountDiscounts);
+
+// priceFor() for many stocks of one account: the rates, their text and
+// total of each brand are worked out once, not once per stock.
+class AccountPrices {
+public:
+    explicit AccountPrices(QMap<int, DiscountRates> accountDiscounts);
+    StockPrice price(const Stock &stock);
+
+private:
+    struct Terms {
+        DiscountRates rates{};
+        QString text;
+        double totalDiscount = 0;
+    };
+    const Terms &termsFor(int brand);
+
+    QMap<int, DiscountRates> m_discounts;
+    QHash<int, Terms> m_terms;
+};
 
 // "25+10" for 25 % then 10 %; "0" without discount.
 QString discountText(const DiscountRates &rates);

@@ -325,11 +325,51 @@ Migration version3()
     }};
 }
 
+// Version 4: basket line numbers are never given twice. The client keeps a
+// line's SIRANO and sends it back to select or delete the line; a number
+// reused after a delete would reach another line. The table is rebuilt with
+// AUTOINCREMENT (nothing references it), and the sequence starts above the
+// numbers of lines that have already become order lines.
+Migration version4()
+{
+    return {4, QStringLiteral("basket line numbers not reused"), {
+        QStringLiteral("CREATE TABLE basket_lines_v4 ("
+                       " sirano INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " carino INTEGER NOT NULL REFERENCES accounts(carino),"
+                       " stokno INTEGER NOT NULL REFERENCES stocks(stokno),"
+                       " barkod TEXT NOT NULL,"
+                       " stokadi TEXT NOT NULL,"
+                       " miktar REAL NOT NULL CHECK (miktar > 0),"
+                       " kdv REAL NOT NULL,"
+                       " birimfiyat REAL NOT NULL,"
+                       " ind1 REAL NOT NULL DEFAULT 0,"
+                       " ind2 REAL NOT NULL DEFAULT 0,"
+                       " ind3 REAL NOT NULL DEFAULT 0,"
+                       " ind4 REAL NOT NULL DEFAULT 0,"
+                       " campaign INTEGER NOT NULL DEFAULT 0,"
+                       " sec INTEGER NOT NULL DEFAULT 0,"
+                       " veren_sirano INTEGER REFERENCES users(sirano),"
+                       " created_at TEXT NOT NULL,"
+                       " aciklama TEXT NOT NULL DEFAULT '',"
+                       " UNIQUE (carino, stokno))"),
+        QStringLiteral("INSERT INTO basket_lines_v4(sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat,"
+                       " ind1, ind2, ind3, ind4, campaign, sec, veren_sirano, created_at, aciklama)"
+                       " SELECT sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat,"
+                       " ind1, ind2, ind3, ind4, campaign, sec, veren_sirano, created_at, aciklama FROM basket_lines"),
+        QStringLiteral("DROP TABLE basket_lines"),
+        QStringLiteral("ALTER TABLE basket_lines_v4 RENAME TO basket_lines"),
+        QStringLiteral("INSERT INTO sqlite_sequence(name, seq) SELECT 'basket_lines', 0"
+                       " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'basket_lines')"),
+        QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq,"
+                       " (SELECT COALESCE(MAX(basket_sirano), 0) FROM order_lines)) WHERE name = 'basket_lines'"),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4()};
     return all;
 }
 

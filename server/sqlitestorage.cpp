@@ -260,17 +260,32 @@ private:
     private:
         QReadWriteLock *m_lock;
     };
+    // The outermost transaction takes the database's write lock: alone in
+    // memory, queued behind the other writers on a file.
     class WriteScope {
     public:
         explicit WriteScope(SqliteStorage &s)
-            : m_lock(s.m_provider.m_memory && s.m_depth == 0 ? &s.m_provider.m_memoryLock : nullptr)
         {
-            if (m_lock)
-                m_lock->lockForWrite();
+            if (s.m_depth != 0)
+                return;
+            if (s.m_provider.m_memory) {
+                m_memory = &s.m_provider.m_memoryLock;
+                m_memory->lockForWrite();
+            } else {
+                m_file = &s.m_provider.m_fileWriteLock;
+                m_file->lock();
+            }
         }
-        ~WriteScope() { if (m_lock) m_lock->unlock(); }
+        ~WriteScope()
+        {
+            if (m_memory)
+                m_memory->unlock();
+            if (m_file)
+                m_file->unlock();
+        }
     private:
-        QReadWriteLock *m_lock;
+        QReadWriteLock *m_memory = nullptr;
+        QMutex *m_file = nullptr;
     };
 
     static QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }

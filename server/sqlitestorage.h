@@ -7,6 +7,7 @@
 #include "storage.h"
 
 #include <QAtomicInteger>
+#include <QMutex>
 #include <QReadWriteLock>
 #include <QString>
 
@@ -35,6 +36,11 @@ private:
     // Shared-cache connections lock whole tables and do not wait for each
     // other; in memory this lock lets writers and readers take turns.
     QReadWriteLock m_memoryLock;
+    // A file database has one writer at a time anyway. Writers of this
+    // process queue here before BEGIN IMMEDIATE instead of sleeping in
+    // SQLite's busy handler, whose growing back-off left some waiting for
+    // seconds under load; readers never take it (WAL).
+    QMutex m_fileWriteLock;
 };
 
 } // namespace ravel::server

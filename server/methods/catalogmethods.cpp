@@ -14,11 +14,11 @@ namespace {
 const QString kAllBrands = QStringLiteral("HEPSİ");
 
 // One stock with the caller's prices (and its picture for the lists that
-// carry one).
+// carry one), while its row is written.
 struct PricedStock {
-    Stock stock;
-    StockPrice price;
-    QByteArray picture;
+    const Stock &stock;
+    const StockPrice &price;
+    const QByteArray &picture;
 };
 
 using StockColumn = Column<PricedStock>;
@@ -105,20 +105,33 @@ int pricingAccount(const CallContext &context, int carino)
     return carino;
 }
 
-QList<PricedStock> priced(CallContext &context, int carino, const StockQuery &query, bool withPictures)
+// The stocks of the query with the account's prices, written straight into
+// the result: the whole catalogue can be 20,000 rows, and it is never held
+// as a list besides the table.
+std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const std::optional<StockQuery> &query,
+                                      const QList<StockColumn> &columns, bool withPictures)
 {
+    std::shared_ptr<MemTable> table = emptyTable(columns);
+    if (!query)
+        return table;
     CatalogStore &catalog = context.storage.catalog();
-    const QMap<int, DiscountRates> discounts = carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>();
-    QList<Stock> stocks = catalog.findStocks(query);
-    QList<PricedStock> rows;
-    rows.reserve(stocks.size());
-    // The whole catalogue can be 20,000 rows: move the stocks, never copy them.
-    for (Stock &s : stocks) {
-        const StockPrice price = priceFor(s, discounts);
-        QByteArray picture = withPictures ? stockPicture(context.storage, s) : QByteArray();
-        rows.append(PricedStock{std::move(s), price, std::move(picture)});
+    AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
+    const auto write = [&](const Stock &s, const QByteArray &picture) {
+        const StockPrice price = prices.price(s);
+        appendRow(*table, columns, PricedStock{s, price, picture});
+    };
+    if (!withPictures) {
+        const QByteArray none;
+        catalog.forEachStock(*query, [&](const Stock &s) { write(s, none); });
+        return table;
     }
-    return rows;
+    // A picture may be read or drawn from storage: not inside the running
+    // query's read (reads must not nest).
+    QList<Stock> stocks;
+    catalog.forEachStock(*query, [&](const Stock &s) { stocks.append(s); });
+    for (const Stock &s : std::as_const(stocks))
+        write(s, stockPicture(context.storage, s));
+    return table;
 }
 
 // What a search text asks for: blanks only list everything; a brand's
@@ -148,8 +161,7 @@ MethodResult StokAraGetir(CallContext &context, const QList<WireValue> &args)
     const TSonucBilgisi bilgi = Unmarshal<TSonucBilgisi>(args.at(1).object);
     const int carino = pricingAccount(context, bilgi.CARINO);
     const std::optional<StockQuery> query = queryFor(context.storage.catalog(), kod);
-    const QList<PricedStock> rows = query ? priced(context, carino, *query, false) : QList<PricedStock>();
-    return {WireValue::packet(buildTable(stockListColumns(), rows)), {}};
+    return {WireValue::packet(pricedTable(context, carino, query, stockListColumns(), false)), {}};
 }
 
 MethodResult DepartmanlariVer(CallContext &context, const QList<WireValue> &)
@@ -166,7 +178,7 @@ MethodResult YenilerVer2Resimli(CallContext &context, const QList<WireValue> &ar
     const int carino = pricingAccount(context, args.at(0).scalar.toInt());
     StockQuery query;
     query.onlyNew = true;
-    return {WireValue::packet(buildTable(newItemColumns(), priced(context, carino, query, true))), {}};
+    return {WireValue::packet(pricedTable(context, carino, query, newItemColumns(), true)), {}};
 }
 
 MethodResult KampanyaliVer2Resimli(CallContext &context, const QList<WireValue> &args)
@@ -174,7 +186,7 @@ MethodResult KampanyaliVer2Resimli(CallContext &context, const QList<WireValue> 
     const int carino = pricingAccount(context, args.at(0).scalar.toInt());
     StockQuery query;
     query.onlyCampaign = true;
-    return {WireValue::packet(buildTable(campaignColumns(), priced(context, carino, query, true))), {}};
+    return {WireValue::packet(pricedTable(context, carino, query, campaignColumns(), true)), {}};
 }
 
 MethodResult ResimVer5(CallContext &context, const QList<WireValue> &args)

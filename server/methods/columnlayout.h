@@ -19,21 +19,34 @@ struct Column {
     std::function<QVariant(const Row &)> value;
 };
 
+// An open table with the columns and no rows yet.
 template <typename Row>
-std::shared_ptr<MemTable> buildTable(const QList<Column<Row>> &columns, const QList<Row> &rows)
+std::shared_ptr<MemTable> emptyTable(const QList<Column<Row>> &columns)
 {
     auto table = std::make_shared<MemTable>();
     for (const Column<Row> &c : columns)
         table->addField(QString::fromLatin1(c.name), c.type);
-    table->reserveRows(int(rows.size()));
-    for (const Row &r : rows) {
-        MemTable::Row values;
-        values.reserve(columns.size());
-        for (const Column<Row> &c : columns)
-            values.append(c.value(r));
-        table->appendRow(std::move(values));
-    }
     table->open();
+    return table;
+}
+
+template <typename Row>
+void appendRow(MemTable &table, const QList<Column<Row>> &columns, const Row &row)
+{
+    MemTable::Row values;
+    values.reserve(columns.size());
+    for (const Column<Row> &c : columns)
+        values.append(c.value(row));
+    table.appendRow(std::move(values));
+}
+
+template <typename Row>
+std::shared_ptr<MemTable> buildTable(const QList<Column<Row>> &columns, const QList<Row> &rows)
+{
+    std::shared_ptr<MemTable> table = emptyTable(columns);
+    table->reserveRows(int(rows.size()));
+    for (const Row &r : rows)
+        appendRow(*table, columns, r);
     return table;
 }
 

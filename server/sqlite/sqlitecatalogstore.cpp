@@ -198,17 +198,18 @@ QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList 
            + QStringLiteral(" ORDER BY br.name, s.barkod");
 }
 
-QList<Stock> SqliteCatalogStore::findStocks(const StockQuery &query)
+void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit)
 {
-    QList<Stock> out;
     m_session.reading([&] {
         QVariantList binds;
         const QString sql = findStocksSql(query, &binds);
         QSqlQuery q = sqlExec(m_session.database(), sql, binds);
-        while (q.next())
-            out.append(readStock(q, 0));
+        Stock s;
+        while (q.next()) {
+            s = readStock(q, 0);
+            visit(s);
+        }
     });
-    return out;
 }
 
 void SqliteCatalogStore::setDiscounts(int account, int brand, const DiscountRates &r)

@@ -19,14 +19,14 @@ public:
     std::optional<Stock> stock(int number) override;
     int stockCount() override;
     int countStocks(const StockQuery &query) override;
-    QList<Stock> findStocks(const StockQuery &query) override;
+    void forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit) override;
     void setDiscounts(int account, int brand, const DiscountRates &rates) override;
     QMap<int, DiscountRates> discounts(int account) override;
 
     // The select list and joins that readStock() reads, for other stores.
     static QString stockColumns(const QString &alias);
     static Stock readStock(const QSqlQuery &q, int first);
-    // The statement findStocks() runs (also timed on its own by bench_search).
+    // The statement forEachStock() runs (also timed on its own by bench_search).
     static QString findStocksSql(const StockQuery &query, QVariantList *binds);
     static constexpr int kStockColumnCount = 29;
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace ravel::server {
@@ -77,8 +78,10 @@ public:
     virtual std::optional<Stock> stock(int number) = 0;
     virtual int stockCount() = 0;
     virtual int countStocks(const StockQuery &query) = 0;
-    // Ordered by brand name, then part code.
-    virtual QList<Stock> findStocks(const StockQuery &query) = 0;
+    // Hands each matching stock to `visit`, ordered by brand name, then part
+    // code. The stock is only valid during the call: a whole catalogue is
+    // never held twice.
+    virtual void forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit) = 0;
 
     // brand 0 is the account's general rate.
     virtual void setDiscounts(int account, int brand, const DiscountRates &rates) = 0;

@@ -80,10 +80,12 @@ public:
                     if (order.lines.count(stokno))
                         continue;
                     const double miktar = 1 + (round + k) % 5;
+                    // Noted before the call: the kill may land after the server
+                    // stored the line but before its answer arrives.
+                    out.pending[stokno] += miktar;
                     client.SepetEkle2(user(), me.CARINO, stokno, found->value(row, QStringLiteral("BARKOD")).toString(),
                                       found->value(row, QStringLiteral("ADI")).toString(), miktar, 0, 0, 0, me.Sirano,
                                       0, 0, 0, 0);
-                    out.pending[stokno] += miktar;
                     order.lines[stokno] = miktar;
                 }
                 const auto basket = client.SepetVer2(me.CARINO);

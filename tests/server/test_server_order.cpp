@@ -152,6 +152,52 @@ private slots:
         }
     }
 
+    // A client may still hold the number of a line it deleted: that number
+    // must never come back on a new line, or a late selection or delete
+    // would reach the wrong line.
+    void deletedBasketNumberIsNotReused()
+    {
+        auto c = connect(QStringLiteral("WS-A"));
+        const TSonucBilgisi me = record(*c, QStringLiteral("WS-A"));
+        TServerMethods1Client client(*c);
+        client.SepetHepsiniSil(copy(me));
+        auto stocks = client.StokAraGetir(QStringLiteral(" "), copy(me));
+        QVERIFY(stocks->recordCount() >= 3);
+        const auto add = [&](int row) {
+            QCOMPARE(client.SepetEkle2(copy(me), me.CARINO, stocks->value(row, QStringLiteral("STOK_STOKNO")).toInt(),
+                                       QString(), QString(), 1, 0, 0, 0, me.Sirano, 0, 0, 0, 0), 1);
+        };
+        add(0);
+        add(1);
+        auto basket = client.SepetVer2(me.CARINO);
+        QCOMPARE(basket->recordCount(), 2);
+        const int kept = basket->value(0, QStringLiteral("SIRANO")).toInt();
+        const int last = basket->value(1, QStringLiteral("SIRANO")).toInt();
+        QVERIFY(last > kept);
+        QCOMPARE(client.SepetSatirSil(copy(me), last, QString()), 1);
+
+        add(2);
+        basket = client.SepetVer2(me.CARINO);
+        QCOMPARE(basket->recordCount(), 2);
+        QCOMPARE(basket->value(0, QStringLiteral("SIRANO")).toInt(), kept);
+        QVERIFY2(basket->value(1, QStringLiteral("SIRANO")).toInt() > last,
+                 qPrintable(QStringLiteral("new line %1 after deleted %2")
+                                .arg(basket->value(1, QStringLiteral("SIRANO")).toInt()).arg(last)));
+
+        // The stale number is refused and touches nothing.
+        try {
+            client.SepetSecimGuncelle(last, 1);
+            QFAIL("a deleted line was selected");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Sepet satırı bulunamadı: %1").arg(last));
+        }
+        QCOMPARE(client.SepetSatirSil(copy(me), last, QString()), 0);
+        basket = client.SepetVer2(me.CARINO);
+        QCOMPARE(basket->recordCount(), 2);
+        for (int r = 0; r < basket->recordCount(); ++r)
+            QCOMPARE(basket->value(r, QStringLiteral("SEC")).toInt(), 0);
+    }
+
     // The customer selection's basket button counts the accounts in reach
     // that have basket lines, for a dealer its own account alone.
     void basketCountCountsAccounts()

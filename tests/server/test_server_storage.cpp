@@ -5,6 +5,7 @@
 #include "server/machineregistration.h"
 #include "server/schema.h"
 #include "server/sqlitestorage.h"
+#include "server/storage/basketstore.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -114,6 +115,70 @@ private slots:
             QCOMPARE(q.value(0).toInt(), schemaMigrations().size());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    }
+
+    // A database from before basket numbers were made unique keeps its
+    // lines, and new lines are numbered above every number ever handed out,
+    // also above lines that have already gone into orders.
+    void upgradeKeepsBasketAndNeverReusesNumbers()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.db"));
+        const int upgradedFrom = 3;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY,"
+                                          " description TEXT NOT NULL, applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)")));
+            for (const Migration &m : schemaMigrations()) {
+                if (m.version > upgradedFrom)
+                    break;
+                for (const QString &statement : m.statements)
+                    QVERIFY2(q.exec(statement), qPrintable(statement));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO schema_version(version, description) VALUES (%1, 'x')")
+                                   .arg(m.version)));
+            }
+            for (const char *sql : {
+                     "INSERT INTO accounts(carino, carikod, name) VALUES (1, 'C1', 'Cari')",
+                     "INSERT INTO brands(brand_no, name) VALUES (1, 'MARKA')",
+                     "INSERT INTO stocks(stokno, barkod, adi, brand_no, kdv, list_price, search_text)"
+                     " VALUES (1, 'B1', 'A1', 1, 20, 10, 'b1'), (2, 'B2', 'A2', 1, 20, 10, 'b2'),"
+                     " (3, 'B3', 'A3', 1, 20, 10, 'b3')",
+                     "INSERT INTO basket_lines(sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat, sec, created_at)"
+                     " VALUES (4, 1, 1, 'B1', 'A1', 2, 20, 10, 1, '2024-01-01T10:00:00')",
+                     "INSERT INTO orders(idno, carino, tarih, line_count) VALUES (1, 1, '2024-01-01', 1)",
+                     "INSERT INTO order_lines(idno, basket_sirano, stokno, barkod, stokadi, miktar, kdv, birimfiyat,"
+                     " ilkfiyat, tutar, indirimtutar, netbirimfiyat, vergitutari, nettutar, verilis_tarihi)"
+                     " VALUES (1, 9, 2, 'B2', 'A2', 1, 20, 10, 10, 10, 0, 10, 2, 10, '2024-01-01')"})
+                QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        SqliteStorageProvider provider(path);
+        auto s = provider.open();
+        QCOMPARE(s->schemaVersion(), latestSchemaVersion());
+        const std::optional<BasketLine> kept = s->basket().line(4);
+        QVERIFY(kept);
+        QCOMPARE(kept->stock, 1);
+        QCOMPARE(kept->miktar, 2.0);
+        QCOMPARE(kept->sec, 1);
+        QCOMPARE(kept->createdAt, QStringLiteral("2024-01-01T10:00:00"));
+
+        BasketLine line;
+        line.account = 1;
+        line.stock = 3;
+        line.barkod = QStringLiteral("B3");
+        line.stokadi = QStringLiteral("A3");
+        line.miktar = 1;
+        const int first = s->basket().addLine(line);
+        QCOMPARE(first, 10);                       // above order line's basket number 9
+        QVERIFY(s->basket().removeLine(1, first));
+        QCOMPARE(s->basket().addLine(line), first + 1);
+        // Still one line per account and stock.
+        line.stock = 1;
+        QVERIFY_THROWS_EXCEPTION(StorageError, s->basket().addLine(line));
     }
 
     void newerSchemaIsRefused()
