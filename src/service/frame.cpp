@@ -50,7 +50,12 @@ std::optional<QByteArray> FrameSplitter::next()
 
 bool writeFrame(QAbstractSocket &socket, const QByteArray &body, int timeoutMs, QString *error)
 {
-    socket.write(frameOf(body));
+    // Header and body go to the socket's buffer apart: no joined copy of a
+    // large body.
+    char header[kHeader];
+    qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar *>(header));
+    socket.write(header, kHeader);
+    socket.write(body);
     QDeadlineTimer deadline(timeoutMs);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())))) {

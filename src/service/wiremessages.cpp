@@ -1,12 +1,14 @@
 #include "wiremessages.h"
 
-#include <QCborStreamReader>
-#include <QCborStreamWriter>
+#include "cborreader.h"
+#include "cborwriter.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDate>
 #include <QDateTime>
+#include <thread>
 
 namespace ravel {
 
@@ -25,90 +27,109 @@ namespace {
 
 // ---------------------------------------------------------------- writing
 
-void writeCell(QCborStreamWriter &w, FieldType type, const QVariant &v)
+void writeCell(CborWriter &w, FieldType type, const QVariant &v)
 {
     if (v.isNull() || !v.isValid()) {
-        w.append(nullptr);
+        w.null();
         return;
     }
     switch (type) {
     case FieldType::Integer:
-    case FieldType::Int64: w.append(v.toLongLong()); break;
+    case FieldType::Int64: w.integer(v.toLongLong()); break;
     case FieldType::Float:
     case FieldType::Currency:
-    case FieldType::Bcd: w.append(v.toDouble()); break;
-    case FieldType::Boolean: w.append(v.toBool()); break;
-    case FieldType::Date: w.append(v.toDate().toString(Qt::ISODate)); break;
-    case FieldType::DateTime: w.append(v.toDateTime().toString(Qt::ISODateWithMs)); break;
-    case FieldType::Blob: w.append(v.toByteArray()); break;
-    case FieldType::String: w.append(v.toString()); break;
+    case FieldType::Bcd: w.real(v.toDouble()); break;
+    case FieldType::Boolean: w.boolean(v.toBool()); break;
+    case FieldType::Date: w.text(v.toDate().toString(Qt::ISODate)); break;
+    case FieldType::DateTime: w.text(v.toDateTime().toString(Qt::ISODateWithMs)); break;
+    case FieldType::Blob: w.bytes(v.toByteArray()); break;
+    case FieldType::String:
+        if (v.typeId() == QMetaType::QString)
+            w.text(*static_cast<const QString *>(v.constData()));   // no copy of the text
+        else
+            w.text(v.toString());
+        break;
     }
 }
 
-void writeTable(QCborStreamWriter &w, const MemTable *t)
+constexpr int kSplitRows = 4000;
+
+void writeRows(CborWriter &w, const MemTable &t, int from, int to)
+{
+    // Roughly what a cell takes, so that the buffer grows once or twice
+    // instead of being copied at every doubling.
+    w.reserve(qsizetype(to - from) * (1 + 10 * t.fieldCount()));
+    const auto &fields = t.fields();
+    for (int r = from; r < to; ++r) {
+        const MemTable::Row &row = t.row(r);
+        w.array(quint64(row.size()));
+        for (int c = 0; c < row.size(); ++c)
+            writeCell(w, fields[c].type, row[c]);
+    }
+}
+
+void writeTable(CborWriter &w, const MemTable *t)
 {
     static const MemTable empty;
     if (!t)
         t = &empty;
-    w.startArray(2);
-    w.startArray(t->fieldCount());
+    w.array(2);
+    w.array(quint64(t->fieldCount()));
     for (const FieldDef &f : t->fields()) {
-        w.startArray(2);
-        w.append(f.name);
-        w.append(fieldTypeName(f.type));
-        w.endArray();
+        w.array(2);
+        w.text(f.name);
+        w.text(fieldTypeName(f.type));
     }
-    w.endArray();
-    w.startArray(t->recordCount());
-    const auto &fields = t->fields();
-    for (int r = 0; r < t->recordCount(); ++r) {
-        const MemTable::Row &row = t->row(r);
-        w.startArray(row.size());
-        for (int c = 0; c < row.size(); ++c)
-            writeCell(w, fields[c].type, row[c]);
-        w.endArray();
+    w.array(quint64(t->recordCount()));
+    const int rows = t->recordCount();
+    if (rows < kSplitRows) {
+        writeRows(w, *t, 0, rows);
+        return;
     }
-    w.endArray();
+    // A large table (a whole catalogue) is written in two halves at once;
+    // rows are independent items, so the halves simply follow each other.
+    const int half = rows / 2;
+    QByteArray second;
+    std::thread helper([&] {
+        CborWriter w2(second);
+        writeRows(w2, *t, half, rows);
+    });
+    writeRows(w, *t, 0, half);
+    helper.join();
+    w.raw(second);
 }
 
-void writeValue(QCborStreamWriter &w, const WireValue &v)
+void writeValue(CborWriter &w, const WireValue &v)
 {
-    w.startArray(2);
+    w.array(2);
     switch (v.kind) {
-    case WireValue::Kind::Null: w.append(tag::Null); w.append(nullptr); break;
-    case WireValue::Kind::String: w.append(tag::String); w.append(v.scalar.toString()); break;
-    case WireValue::Kind::Int32: w.append(tag::Int32); w.append(qint64(v.scalar.toInt())); break;
-    case WireValue::Kind::Int64: w.append(tag::Int64); w.append(v.scalar.toLongLong()); break;
-    case WireValue::Kind::Double: w.append(tag::Double); w.append(v.scalar.toDouble()); break;
-    case WireValue::Kind::Bool: w.append(tag::Bool); w.append(v.scalar.toBool()); break;
-    case WireValue::Kind::Object:
-        w.append(tag::Object);
-        v.object.toCborValue().toCbor(w);
-        break;
-    case WireValue::Kind::Reader: w.append(tag::Reader); writeTable(w, v.table.get()); break;
-    case WireValue::Kind::Packet: w.append(tag::Packet); writeTable(w, v.table.get()); break;
-    case WireValue::Kind::Stream: w.append(tag::Stream); w.append(v.bytes); break;
+    case WireValue::Kind::Null: w.text(tag::Null); w.null(); break;
+    case WireValue::Kind::String: w.text(tag::String); w.text(v.scalar.toString()); break;
+    case WireValue::Kind::Int32: w.text(tag::Int32); w.integer(v.scalar.toInt()); break;
+    case WireValue::Kind::Int64: w.text(tag::Int64); w.integer(v.scalar.toLongLong()); break;
+    case WireValue::Kind::Double: w.text(tag::Double); w.real(v.scalar.toDouble()); break;
+    case WireValue::Kind::Bool: w.text(tag::Bool); w.boolean(v.scalar.toBool()); break;
+    case WireValue::Kind::Object: w.text(tag::Object); w.any(v.object); break;
+    case WireValue::Kind::Reader: w.text(tag::Reader); writeTable(w, v.table.get()); break;
+    case WireValue::Kind::Packet: w.text(tag::Packet); writeTable(w, v.table.get()); break;
+    case WireValue::Kind::Stream: w.text(tag::Stream); w.bytes(v.bytes); break;
     }
-    w.endArray();
 }
 
-void writeValues(QCborStreamWriter &w, const QList<WireValue> &values)
+void writeValues(CborWriter &w, const QList<WireValue> &values)
 {
-    w.startArray(values.size());
+    w.array(quint64(values.size()));
     for (const WireValue &v : values)
         writeValue(w, v);
-    w.endArray();
 }
 
-// Messages are definite-length maps: Qt 6.4's reader mis-tracks containers
-// nested at the end of an indefinite-length map.
+// Every message is one definite-length map.
 template <typename Body> QByteArray encodeMap(quint64 members, Body body)
 {
     QByteArray out;
-    QCborStreamWriter w(&out);
-    w.startMap(members);
+    CborWriter w(out);
+    w.map(members);
     body(w);
-    w.endMap();
     return out;
 }
 
@@ -117,266 +138,92 @@ template <typename Body> QByteArray encodeMap(quint64 members, Body body)
 class Reader {
 public:
     // Reads the caller's body in place; the body outlives the reader.
-    explicit Reader(const QByteArray &body)
-        : base(body.constData()), size(body.size()), r(body.constData(), body.size()) {}
+    explicit Reader(const QByteArray &body) : in(body.constData(), body.size()) {}
 
-    const char *base;
-    qsizetype size;
-    QCborStreamReader r;
-    // Where the last stream value's bytes lie in the body (see streamSpan).
+    CborReader in;
+    // Where the last stream value's bytes lie in the body (see value()).
     qsizetype streamStart = -1;
     qsizetype streamLength = 0;
-    static constexpr int kMaxDepth = 64;
 
-    void check()
+    QString text() { return in.text(); }
+    qint64 integer() { return in.integer(); }
+    bool boolean() { return in.boolean(); }
+
+    // The last text of a column: a column often repeats its value from row
+    // to row (brand, unit, group), and a repeat shares the decoded string.
+    struct LastText {
+        QByteArrayView bytes;
+        QVariant value;
+    };
+
+    QVariant textCell(LastText &last)
     {
-        if (r.lastError() != QCborError::NoError)
-            fail("invalid CBOR");
+        const QByteArrayView bytes = in.textBytes();
+        if (last.value.isValid() && bytes == last.bytes)
+            return last.value;
+        last.bytes = bytes;
+        last.value = QVariant(QString::fromUtf8(bytes));
+        return last.value;
     }
 
-    QString text()
+    QVariant cell(FieldType type, LastText &last)
     {
-        if (!r.isString())
-            fail("text expected");
-        // Strings come in one chunk from our writers: take it without copying.
-        auto chunk = r.readString();
-        QString s = chunk.status == QCborStreamReader::Ok ? std::move(chunk.data) : QString();
-        if (chunk.status == QCborStreamReader::Ok)
-            chunk = r.readString();
-        while (chunk.status == QCborStreamReader::Ok) {
-            s += chunk.data;
-            chunk = r.readString();
-        }
-        if (chunk.status == QCborStreamReader::Error)
-            fail("broken text");
-        return s;
-    }
-
-    QByteArray bytes()
-    {
-        if (!r.isByteArray())
-            fail("bytes expected");
-        QByteArray b;
-        auto chunk = r.readByteArray();
-        while (chunk.status == QCborStreamReader::Ok) {
-            b += chunk.data;
-            chunk = r.readByteArray();
-        }
-        if (chunk.status == QCborStreamReader::Error)
-            fail("broken bytes");
-        return b;
-    }
-
-    qint64 integer()
-    {
-        if (!r.isInteger())
-            fail("integer expected");
-        const qint64 v = qint64(r.toInteger());
-        r.next();
-        return v;
-    }
-
-    double number()
-    {
-        double v;
-        if (r.isInteger())
-            v = double(qint64(r.toInteger()));
-        else if (r.isDouble())
-            v = r.toDouble();
-        else if (r.isFloat())
-            v = r.toFloat();
-        else if (r.isFloat16())
-            v = r.toFloat16();
-        else
-            fail("number expected");
-        r.next();
-        return v;
-    }
-
-    bool boolean()
-    {
-        if (!r.isBool())
-            fail("boolean expected");
-        const bool v = r.toBool();
-        r.next();
-        return v;
-    }
-
-    void null()
-    {
-        if (!r.isNull())
-            fail("null expected");
-        r.next();
-    }
-
-    // Enters a container; an empty one is skipped instead and gives false,
-    // because leaving an empty container that ends its parent also leaves
-    // the parent in Qt 6.4's reader. Indefinite lengths are refused for the
-    // same reason (the protocol uses definite lengths only).
-    bool enter(bool isRightKind, const char *expected)
-    {
-        if (!isRightKind)
-            fail(expected);
-        if (!r.isLengthKnown())
-            fail("indefinite-length container");
-        if (r.length() == 0) {
-            if (!r.next())
-                fail(expected);
-            return false;
-        }
-        if (!r.enterContainer())
-            fail(expected);
-        return true;
-    }
-    bool enterArray() { return enter(r.isArray(), "array expected"); }
-    bool enterMap() { return enter(r.isMap(), "map expected"); }
-
-    void leave()
-    {
-        if (r.hasNext() || !r.leaveContainer())
-            fail("container not closed");
-    }
-
-    // Skips one element of any kind. Qt's own next() shares the reader's
-    // trouble with empty containers, so containers are walked here.
-    void skip(int depth = 0)
-    {
-        if (depth > kMaxDepth)
-            fail("nested too deeply");
-        if (r.isArray() || r.isMap()) {
-            const int perEntry = r.isMap() ? 2 : 1;
-            if (enter(true, "container expected")) {
-                while (r.hasNext())
-                    for (int i = 0; i < perEntry; ++i)
-                        skip(depth + 1);
-                leave();
-            }
-        } else if (r.isString()) {
-            text();
-        } else if (r.isByteArray()) {
-            bytes();
-        } else if (!r.next()) {
-            fail("cannot skip");
-        }
-    }
-
-    // Any element as a generic value (the members of an object).
-    QCborValue any(int depth = 0)
-    {
-        if (depth > kMaxDepth)
-            fail("nested too deeply");
-        if (r.isMap()) {
-            QCborMap m;
-            if (enterMap()) {
-                while (r.hasNext()) {
-                    const QString key = text();
-                    m.insert(key, any(depth + 1));
-                }
-                leave();
-            }
-            return m;
-        }
-        if (r.isArray()) {
-            QCborArray a;
-            if (enterArray()) {
-                while (r.hasNext())
-                    a.append(any(depth + 1));
-                leave();
-            }
-            return a;
-        }
-        if (r.isString()) return text();
-        if (r.isByteArray()) return bytes();
-        if (r.isInteger()) return integer();
-        if (r.isBool()) return boolean();
-        if (r.isNull() || r.isUndefined()) { r.next(); return QCborValue(QCborValue::Null); }
-        if (r.isDouble() || r.isFloat() || r.isFloat16()) return number();
-        fail("unsupported element");
-    }
-
-    // A stream's bytes are not copied while decoding: only their place in
-    // the body is noted, and the caller cuts them out afterwards.
-    void streamSpan()
-    {
-        if (!r.isByteArray() || !r.isLengthKnown())
-            fail("bytes expected");
-        const qsizetype length = qsizetype(r.length());
-        const qsizetype start = qsizetype(r.currentOffset()) + headerSize(quint64(length));
-        if (length < 0 || start + length > size)
-            fail("bytes beyond the body");
-        streamStart = start;
-        streamLength = length;
-        if (!r.next())
-            fail("broken bytes");
-    }
-
-    static qsizetype headerSize(quint64 length)
-    {
-        return length < 24 ? 1 : length <= 0xFF ? 2 : length <= 0xFFFF ? 3
-             : length <= 0xFFFFFFFFULL ? 5 : 9;
-    }
-
-    QVariant cell(FieldType type)
-    {
-        if (r.isNull() || r.isUndefined()) {
-            r.next();
+        if (in.isNull()) {
+            in.null();
             return QVariant();
         }
         switch (type) {
-        case FieldType::Integer: return QVariant(int(integer()));
-        case FieldType::Int64: return QVariant(integer());
+        case FieldType::Integer: {
+            const qint64 v = in.integer();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                fail("integer column out of range");
+            return QVariant(int(v));
+        }
+        case FieldType::Int64: return QVariant(in.integer());
         case FieldType::Float:
         case FieldType::Currency:
-        case FieldType::Bcd: return QVariant(number());
-        case FieldType::Boolean: return QVariant(boolean());
-        case FieldType::Date: return QVariant(QDate::fromString(text(), Qt::ISODate));
-        case FieldType::DateTime: return QVariant(QDateTime::fromString(text(), Qt::ISODateWithMs));
-        case FieldType::Blob: return QVariant(bytes());
-        case FieldType::String: return QVariant(text());
+        case FieldType::Bcd: return QVariant(in.number());
+        case FieldType::Boolean: return QVariant(in.boolean());
+        case FieldType::Date: return QVariant(QDate::fromString(in.text(), Qt::ISODate));
+        case FieldType::DateTime: return QVariant(QDateTime::fromString(in.text(), Qt::ISODateWithMs));
+        case FieldType::Blob: return QVariant(in.bytes());
+        case FieldType::String: return textCell(last);
         }
         return QVariant();
     }
 
     std::shared_ptr<MemTable> table()
     {
-        auto t = std::make_shared<MemTable>();
-        if (!enterArray())
+        if (in.array() != 2)
             fail("table expected");
         QList<FieldDef> fields;
-        if (enterArray()) {
-            while (r.hasNext()) {
-                if (!enterArray())
-                    fail("column expected");
-                FieldDef f;
-                f.name = text();
-                if (!fieldTypeFromName(text(), &f.type))
-                    fail("unknown column type");
-                leave();
-                fields.append(f);
-            }
-            leave();
+        for (quint64 n = in.array(); n > 0; --n) {
+            if (in.array() != 2)
+                fail("column expected");
+            FieldDef f;
+            f.name = in.text();
+            if (!fieldTypeFromName(in.text(), &f.type))
+                fail("unknown column type");
+            fields.append(f);
         }
+        auto t = std::make_shared<MemTable>();
         t->setFields(fields);
-        const int columns = int(fields.size());
-        if (enterArray()) {
-            while (r.hasNext()) {
-                MemTable::Row row;
-                row.reserve(columns);
-                if (enterArray()) {
-                    for (int c = 0; c < columns; ++c) {
-                        if (!r.hasNext())
-                            fail("row shorter than the columns");
-                        row.append(cell(fields[c].type));
-                    }
-                    leave();
-                }
-                if (row.size() != columns)
-                    fail("row shorter than the columns");
-                t->appendRow(std::move(row));
-            }
-            leave();
+        const quint64 columns = quint64(fields.size());
+        const quint64 rows = in.array();
+        // A row takes at least its head and one byte per cell.
+        if (rows > quint64(in.remaining()) / (1 + columns))
+            fail("row count beyond the body");
+        t->reserveRows(int(rows));
+        QVector<LastText> last(fields.size());
+        for (quint64 r = 0; r < rows; ++r) {
+            if (in.array() != columns)
+                fail("row does not match the columns");
+            MemTable::Row row;
+            row.reserve(qsizetype(columns));
+            for (qsizetype c = 0; c < fields.size(); ++c)
+                row.append(cell(fields[c].type, last[c]));
+            t->appendRow(std::move(row));
         }
-        leave();
         t->open();
         t->first();
         return t;
@@ -386,74 +233,63 @@ public:
     // out of the body (streamStart, streamLength); otherwise they are copied.
     WireValue value(bool spanOnly = false)
     {
-        if (!enterArray())
+        if (in.array() != 2)
             fail("value expected");
-        const QString kind = text();
+        const QString kind = in.text();
         WireValue v;
-        if (kind == tag::Null) { null(); }
-        else if (kind == tag::String) { v = WireValue::string(text()); }
+        if (kind == tag::Null) { in.null(); }
+        else if (kind == tag::String) { v = WireValue::string(in.text()); }
         else if (kind == tag::Int32) {
-            const qint64 i = integer();
+            const qint64 i = in.integer();
             if (i < std::numeric_limits<qint32>::min() || i > std::numeric_limits<qint32>::max())
                 fail("int32 out of range");
             v = WireValue::int32(qint32(i));
         }
-        else if (kind == tag::Int64) { v = WireValue::int64(integer()); }
-        else if (kind == tag::Double) { v = WireValue::real(number()); }
-        else if (kind == tag::Bool) { v = WireValue::boolean(boolean()); }
+        else if (kind == tag::Int64) { v = WireValue::int64(in.integer()); }
+        else if (kind == tag::Double) { v = WireValue::real(in.number()); }
+        else if (kind == tag::Bool) { v = WireValue::boolean(in.boolean()); }
         else if (kind == tag::Object) {
-            if (r.isNull()) {
-                r.next();
+            if (in.isNull()) {
+                in.null();
             } else {
-                if (!r.isMap())
+                if (!in.isMap())
                     fail("object expected");
-                v = WireValue::obj(any().toMap());
+                v = WireValue::obj(in.any().toMap());
             }
         }
         else if (kind == tag::Reader) { v = WireValue::reader(table()); }
         else if (kind == tag::Packet) { v = WireValue::packet(table()); }
         else if (kind == tag::Stream) {
             v.kind = WireValue::Kind::Stream;
-            streamSpan();
+            in.bytesSpan(&streamStart, &streamLength);
             if (!spanOnly)
-                v.bytes = QByteArray(base + streamStart, streamLength);
+                v.bytes = QByteArray(in.bytesData(streamStart), streamLength);
         }
         else fail("unknown value tag");
-        leave();
         return v;
     }
 
     QList<WireValue> values()
     {
         QList<WireValue> list;
-        if (enterArray()) {
-            while (r.hasNext())
-                list.append(value());
-            leave();
-        }
+        for (quint64 n = in.array(); n > 0; --n)
+            list.append(value());
         return list;
     }
 
-    // Walks the members of the top-level map, handing each key to `member`,
+    // Walks the members of the message map, handing each key to `member`,
     // which must consume the value or return false to have it skipped.
     template <typename F> void members(F member)
     {
-        if (!r.isMap() || !r.isLengthKnown() || r.length() == 0 || !r.enterContainer())
-            fail("message map expected");
-        while (r.hasNext()) {
-            const QString key = text();
+        const quint64 n = in.map();
+        if (n == 0)
+            fail("empty message");
+        for (quint64 i = 0; i < n; ++i) {
+            const QString key = in.text();
             if (!member(key))
-                skip();
+                in.skip();
         }
-        // Leaving the outermost map makes the reader look past the end of
-        // the body, which it may report as end-of-file: that is the normal end.
-        if (r.hasNext())
-            fail("map not closed");
-        if (!r.leaveContainer() && r.lastError() != QCborError::EndOfFile)
-            fail("map not closed");
-        if (r.lastError() != QCborError::NoError && r.lastError() != QCborError::EndOfFile)
-            fail("invalid CBOR");
-        if (r.currentOffset() != size)
+        if (!in.atEnd())
             fail("data after the message");
     }
 };
@@ -462,36 +298,36 @@ public:
 
 QByteArray encodeHello(const Hello &h)
 {
-    return encodeMap(5, [&](QCborStreamWriter &w) {
-        w.append(QLatin1StringView("msg")); w.append(QLatin1StringView("hello"));
-        w.append(QLatin1StringView("protocol")); w.append(qint64(h.protocol));
-        w.append(QLatin1StringView("machine")); w.append(h.machineId);
-        w.append(QLatin1StringView("user")); w.append(h.user);
-        w.append(QLatin1StringView("password")); w.append(h.password);
+    return encodeMap(5, [&](CborWriter &w) {
+        w.text(QLatin1StringView("msg")); w.text(QLatin1StringView("hello"));
+        w.text(QLatin1StringView("protocol")); w.integer(h.protocol);
+        w.text(QLatin1StringView("machine")); w.text(h.machineId);
+        w.text(QLatin1StringView("user")); w.text(h.user);
+        w.text(QLatin1StringView("password")); w.text(h.password);
     });
 }
 
 QByteArray encodeCall(const CallRequest &c)
 {
-    return encodeMap(4, [&](QCborStreamWriter &w) {
-        w.append(QLatin1StringView("msg")); w.append(QLatin1StringView("call"));
-        w.append(QLatin1StringView("type")); w.append(c.commandType);
-        w.append(QLatin1StringView("command")); w.append(c.commandText);
-        w.append(QLatin1StringView("params")); writeValues(w, c.params);
+    return encodeMap(4, [&](CborWriter &w) {
+        w.text(QLatin1StringView("msg")); w.text(QLatin1StringView("call"));
+        w.text(QLatin1StringView("type")); w.text(c.commandType);
+        w.text(QLatin1StringView("command")); w.text(c.commandText);
+        w.text(QLatin1StringView("params")); writeValues(w, c.params);
     });
 }
 
 QByteArray encodeReply(const Reply &rep)
 {
-    return encodeMap(rep.ok ? 4 : 3, [&](QCborStreamWriter &w) {
-        w.append(QLatin1StringView("msg")); w.append(QLatin1StringView("reply"));
-        w.append(QLatin1StringView("ok")); w.append(rep.ok);
+    return encodeMap(rep.ok ? 4 : 3, [&](CborWriter &w) {
+        w.text(QLatin1StringView("msg")); w.text(QLatin1StringView("reply"));
+        w.text(QLatin1StringView("ok")); w.boolean(rep.ok);
         if (!rep.ok) {
-            w.append(QLatin1StringView("error")); w.append(rep.error);
+            w.text(QLatin1StringView("error")); w.text(rep.error);
             return;
         }
-        w.append(QLatin1StringView("out")); writeValues(w, rep.out);
-        w.append(QLatin1StringView("result")); writeValue(w, rep.result);
+        w.text(QLatin1StringView("out")); writeValues(w, rep.out);
+        w.text(QLatin1StringView("result")); writeValue(w, rep.result);
     });
 }
 

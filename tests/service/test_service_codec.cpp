@@ -2,6 +2,8 @@
 #include "service/transferrecords.h"
 #include "service/wiremessages.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QDate>
 #include <QTest>
 
@@ -83,6 +85,78 @@ private slots:
         QByteArray streamBody = encodeReply(s);
         QCOMPARE(peekMessageKind(streamBody), MessageKind::Reply);
         QCOMPARE(decodeReply(std::move(streamBody)).result.bytes, QByteArray("abcd"));
+    }
+
+    // The format is plain CBOR: a generic reader reads what we write, and
+    // what a generic writer produces (definite lengths) reads back.
+    void interoperatesWithGenericCbor()
+    {
+        auto t = std::make_shared<MemTable>();
+        t->addField("ADI", FieldType::String);
+        t->addField("FIYAT", FieldType::Float);
+        t->appendRow({"Çamurluk", -1.5});
+        Reply r;
+        r.out = {WireValue::int64(-70000)};
+        r.result = WireValue::reader(t);
+        const QCborMap generic = QCborValue::fromCbor(encodeReply(r)).toMap();
+        QCOMPARE(generic.value(QStringLiteral("msg")).toString(), QString("reply"));
+        QCOMPARE(generic.value(QStringLiteral("out")).toArray().at(0).toArray().at(1).toInteger(), -70000);
+        const QCborArray table = generic.value(QStringLiteral("result")).toArray().at(1).toArray();
+        QCOMPARE(table.at(1).toArray().at(0).toArray().at(0).toString(), QString("Çamurluk"));
+        QCOMPARE(table.at(1).toArray().at(0).toArray().at(1).toDouble(), -1.5);
+
+        QCborMap call;
+        call.insert(QStringLiteral("msg"), QStringLiteral("call"));
+        call.insert(QStringLiteral("type"), QStringLiteral("DataSnap.ServerMethod"));
+        call.insert(QStringLiteral("command"), QStringLiteral("TServerMethods1.CariAra"));
+        call.insert(QStringLiteral("params"),
+                    QCborArray{QCborArray{QStringLiteral("s"), QStringLiteral("İzmir")},
+                               QCborArray{QStringLiteral("d"), 2}, QCborArray{QStringLiteral("d"), 0.5f}});
+        const CallRequest d = decodeCall(QCborValue(call).toCbor());
+        QCOMPARE(d.commandText, QString("TServerMethods1.CariAra"));
+        QCOMPARE(d.params[0].scalar.toString(), QString("İzmir"));
+        QCOMPARE(d.params[1].scalar.toDouble(), 2.0);
+        QCOMPARE(d.params[2].scalar.toDouble(), 0.5);
+    }
+
+    // Repeated texts in a column share their decoded string; a different
+    // text after a repeat must still come out as itself.
+    void repeatedTextsInAColumn()
+    {
+        auto t = std::make_shared<MemTable>();
+        t->addField("MARKA", FieldType::String);
+        t->addField("BIRIM", FieldType::String);
+        const QList<QPair<QString, QString>> rows = {
+            {"ARMAMAK", "ADET"}, {"ARMAMAK", "ADET"}, {"ARMAOTO", "ADET"}, {"", "TAKIM"}, {"ARMAMAK", "TAKIM"}};
+        for (const auto &r : rows)
+            t->appendRow({r.first, r.second});
+        t->appendRow({QVariant(), "ADET"});
+        Reply r;
+        r.result = WireValue::packet(t);
+        const Reply d = decodeReply(encodeReply(r));
+        for (int i = 0; i < t->recordCount(); ++i)
+            for (int c = 0; c < 2; ++c)
+                QCOMPARE(d.result.table->value(i, c), t->value(i, c));
+        QVERIFY(d.result.table->value(5, 0).isNull());
+    }
+
+    // A whole catalogue is written in two halves at once; every row must
+    // come back once, in order.
+    void largeTableRoundTrip()
+    {
+        auto t = std::make_shared<MemTable>();
+        t->addField("STOK_STOKNO", FieldType::Integer);
+        t->addField("ADI", FieldType::String);
+        t->addField("FIYAT", FieldType::Float);
+        for (int i = 0; i < 9001; ++i)
+            t->appendRow({i, QStringLiteral("Parça %1").arg(i / 3), i * 0.25});
+        Reply r;
+        r.result = WireValue::packet(t);
+        const Reply d = decodeReply(encodeReply(r));
+        QCOMPARE(d.result.table->recordCount(), 9001);
+        for (int i = 0; i < 9001; i += 500)
+            QCOMPARE(d.result.table->row(i), t->row(i));
+        QCOMPARE(d.result.table->row(9000), t->row(9000));
     }
 
     void errorReplyCarriesMessage()

@@ -1,0 +1,204 @@
+#include "cborreader.h"
+
+#include "wiremessages.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ravel {
+
+namespace {
+constexpr int kMaxDepth = 64;
+
+[[noreturn]] void fail(const char *what)
+{
+    throw ProtocolError(std::string("malformed message: ") + what);
+}
+
+double halfToDouble(quint16 h)
+{
+    const int exponent = (h >> 10) & 0x1F;
+    const int mantissa = h & 0x3FF;
+    double v;
+    if (exponent == 0)
+        v = std::ldexp(mantissa, -24);
+    else if (exponent == 31)
+        v = mantissa ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    else
+        v = std::ldexp(mantissa + 1024, exponent - 25);
+    return (h & 0x8000) ? -v : v;
+}
+} // namespace
+
+bool CborReader::isNull() const
+{
+    return m_p < m_end && (uchar(*m_p) == 0xF6 || uchar(*m_p) == 0xF7);
+}
+
+const char *CborReader::take(quint64 n)
+{
+    if (n > quint64(m_end - m_p))
+        fail("data ends too early");
+    const char *at = m_p;
+    m_p += n;
+    return at;
+}
+
+CborReader::Head CborReader::head()
+{
+    const uchar initial = uchar(*take(1));
+    Head h{initial >> 5, initial & 0x1F, 0};
+    if (h.minor < 24) {
+        h.value = quint64(h.minor);
+    } else if (h.minor <= 27) {
+        const int size = 1 << (h.minor - 24);
+        const uchar *b = reinterpret_cast<const uchar *>(take(quint64(size)));
+        switch (size) {
+        case 1: h.value = b[0]; break;
+        case 2: h.value = qFromBigEndian<quint16>(b); break;
+        case 4: h.value = qFromBigEndian<quint32>(b); break;
+        default: h.value = qFromBigEndian<quint64>(b); break;
+        }
+    } else {
+        fail(h.minor == 31 ? "indefinite length" : "reserved head");
+    }
+    return h;
+}
+
+quint64 CborReader::count(int expectedMajor, const char *what)
+{
+    if (major() != expectedMajor)
+        fail(what);
+    const Head h = head();
+    // Every element takes at least one byte: a count beyond the rest of the
+    // body is a lie, refused before anyone loops or reserves for it.
+    if (h.value > quint64(m_end - m_p))
+        fail("count beyond the body");
+    return h.value;
+}
+
+QString CborReader::text()
+{
+    return QString::fromUtf8(textBytes());
+}
+
+QByteArrayView CborReader::textBytes()
+{
+    if (!isText())
+        fail("text expected");
+    const Head h = head();
+    const char *at = take(h.value);
+    return QByteArrayView(at, qsizetype(h.value));
+}
+
+QByteArray CborReader::bytes()
+{
+    qsizetype start, length;
+    bytesSpan(&start, &length);
+    return QByteArray(m_begin + start, length);
+}
+
+void CborReader::bytesSpan(qsizetype *start, qsizetype *length)
+{
+    if (!isBytes())
+        fail("bytes expected");
+    const Head h = head();
+    const char *at = take(h.value);
+    *start = at - m_begin;
+    *length = qsizetype(h.value);
+}
+
+qint64 CborReader::integer()
+{
+    const int m = major();
+    if (m != 0 && m != 1)
+        fail("integer expected");
+    const Head h = head();
+    if (h.value > quint64(std::numeric_limits<qint64>::max()))
+        fail("integer out of range");
+    return m == 0 ? qint64(h.value) : -1 - qint64(h.value);
+}
+
+double CborReader::number()
+{
+    const int m = major();
+    if (m == 0 || m == 1)
+        return double(integer());
+    if (m != 7)
+        fail("number expected");
+    const Head h = head();
+    switch (h.minor) {
+    case 25: return halfToDouble(quint16(h.value));
+    case 26: { const quint32 bits = quint32(h.value); float f; std::memcpy(&f, &bits, 4); return f; }
+    case 27: { const quint64 bits = h.value; double d; std::memcpy(&d, &bits, 8); return d; }
+    default: fail("number expected");
+    }
+}
+
+bool CborReader::boolean()
+{
+    if (m_p >= m_end || (uchar(*m_p) != 0xF4 && uchar(*m_p) != 0xF5))
+        fail("boolean expected");
+    return uchar(*take(1)) == 0xF5;
+}
+
+void CborReader::null()
+{
+    if (!isNull())
+        fail("null expected");
+    take(1);
+}
+
+quint64 CborReader::array()
+{
+    return count(4, "array expected");
+}
+
+quint64 CborReader::map()
+{
+    return count(5, "map expected");
+}
+
+void CborReader::skip(int depth)
+{
+    any(depth);
+}
+
+QCborValue CborReader::any(int depth)
+{
+    if (depth > kMaxDepth)
+        fail("nested too deeply");
+    switch (major()) {
+    case 0:
+    case 1: return integer();
+    case 2: return bytes();
+    case 3: return text();
+    case 4: {
+        QCborArray a;
+        for (quint64 n = array(); n > 0; --n)
+            a.append(any(depth + 1));
+        return a;
+    }
+    case 5: {
+        QCborMap m;
+        for (quint64 n = map(); n > 0; --n) {
+            const QString key = text();
+            m.insert(key, any(depth + 1));
+        }
+        return m;
+    }
+    case 7: {
+        const uchar b = uchar(*m_p);
+        if (b == 0xF4 || b == 0xF5) return boolean();
+        if (b == 0xF6 || b == 0xF7) { null(); return QCborValue(QCborValue::Null); }
+        return number();
+    }
+    default: fail(m_p >= m_end ? "data ends too early" : "tags are not used");
+    }
+}
+
+} // namespace ravel

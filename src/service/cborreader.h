@@ -1,0 +1,61 @@
+#pragma once
+// A strict reader of the CBOR subset the wire protocol uses: definite
+// lengths only, no tags. It reads a body in place, checks every length
+// against the bytes that are really there, and raises ProtocolError on
+// anything else, so that what a stranger sends can never make it loop,
+// over-allocate or read past the end.
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QString>
+
+namespace ravel {
+
+class CborReader {
+public:
+    CborReader(const char *data, qsizetype size) : m_begin(data), m_p(data), m_end(data + size) {}
+
+    qsizetype offset() const { return m_p - m_begin; }
+    qsizetype remaining() const { return m_end - m_p; }
+    const char *bytesData(qsizetype start) const { return m_begin + start; }
+    bool atEnd() const { return m_p == m_end; }
+
+    // What comes next, without consuming it.
+    bool isNull() const;
+    bool isText() const { return major() == 3; }
+    bool isBytes() const { return major() == 2; }
+    bool isArray() const { return major() == 4; }
+    bool isMap() const { return major() == 5; }
+
+    QString text();
+    // A text's UTF-8 bytes in place (valid while the body lives).
+    QByteArrayView textBytes();
+    QByteArray bytes();
+    // Consumes a byte string and gives where its bytes lie in the body.
+    void bytesSpan(qsizetype *start, qsizetype *length);
+    qint64 integer();
+    double number();          // integers accepted
+    bool boolean();
+    void null();              // null or undefined
+    quint64 array();          // consumes the head, gives the element count
+    quint64 map();            // consumes the head, gives the pair count
+    void skip(int depth = 0);
+    QCborValue any(int depth = 0);
+
+private:
+    struct Head {
+        int major;
+        int minor;
+        quint64 value;
+    };
+    int major() const { return m_p < m_end ? (uchar(*m_p) >> 5) : -1; }
+    Head head();
+    quint64 count(int expectedMajor, const char *what);
+    const char *take(quint64 n);
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+};
+
+} // namespace ravel
