@@ -7,6 +7,8 @@
 #include "server/storage/catalogstore.h"
 #include "server/turkishfold.h"
 
+#include <thread>
+
 namespace ravel::server {
 
 namespace {
@@ -115,22 +117,33 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const st
     if (!query)
         return table;
     CatalogStore &catalog = context.storage.catalog();
-    AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
-    const auto write = [&](const Stock &s, const QByteArray &picture) {
-        const StockPrice price = prices.price(s);
-        appendRow(*table, columns, PricedStock{s, price, picture});
-    };
-    if (!withPictures) {
-        const QByteArray none;
-        catalog.forEachStock(*query, [&](const Stock &s) { write(s, none); });
-        return table;
-    }
-    // A picture may be read or drawn from storage: not inside the running
-    // query's read (reads must not nest).
+    const AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
+    // Pictures are read or drawn from storage after the query's read (reads
+    // must not nest); rows are priced and built afterwards too, the two
+    // halves of a long list at once.
     QList<Stock> stocks;
     catalog.forEachStock(*query, [&](const Stock &s) { stocks.append(s); });
-    for (const Stock &s : std::as_const(stocks))
-        write(s, stockPicture(context.storage, s));
+    QList<QByteArray> pictures(withPictures ? stocks.size() : 0);
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        pictures[i] = stockPicture(context.storage, stocks[i]);
+    const QByteArray none;
+    const auto build = [&](qsizetype from, qsizetype to, QVector<MemTable::Row> *rows) {
+        AccountPrices own = prices;   // its per-brand cache is not shared between threads
+        rows->reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const StockPrice price = own.price(stocks[i]);
+            rows->append(rowOf(columns, PricedStock{stocks[i], price, withPictures ? pictures[i] : none}));
+        }
+    };
+    const qsizetype half = stocks.size() >= 4000 ? stocks.size() / 2 : stocks.size();
+    QVector<MemTable::Row> first, second;
+    std::thread helper([&] { build(half, stocks.size(), &second); });
+    build(0, half, &first);
+    helper.join();
+    table->reserveRows(int(stocks.size()));
+    for (QVector<MemTable::Row> *part : {&first, &second})
+        for (MemTable::Row &row : *part)
+            table->appendRow(std::move(row));
     return table;
 }
 

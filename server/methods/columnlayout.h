@@ -31,13 +31,19 @@ std::shared_ptr<MemTable> emptyTable(const QList<Column<Row>> &columns)
 }
 
 template <typename Row>
-void appendRow(MemTable &table, const QList<Column<Row>> &columns, const Row &row)
+MemTable::Row rowOf(const QList<Column<Row>> &columns, const Row &row)
 {
     MemTable::Row values;
     values.reserve(columns.size());
     for (const Column<Row> &c : columns)
         values.append(c.value(row));
-    table.appendRow(std::move(values));
+    return values;
+}
+
+template <typename Row>
+void appendRow(MemTable &table, const QList<Column<Row>> &columns, const Row &row)
+{
+    table.appendRow(rowOf(columns, row));
 }
 
 template <typename Row>
