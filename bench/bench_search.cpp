@@ -136,9 +136,13 @@ int main(int argc, char **argv)
         const double handlerMs = bench::medianMs(c.runs, [&] { reply = dispatcher.dispatch(context, request); });
         qsizetype bytes = 0;
         const double encodeMs = bench::medianMs(c.runs, [&] { bytes = encodeReply(reply).size(); });
+        const QByteArray body = encodeReply(reply);
+        const double decodeMs = bench::medianMs(c.runs, [&] { decodeReply(body); });
         std::printf("\nStokAraGetir \"%s\": %d rows (direct SQL %d rows)\n", qPrintable(c.text), served, direct);
-        std::printf("server side: handler %.2f ms, encode %.2f ms (%lld bytes): %.0f %% of the call\n", handlerMs,
-                    encodeMs, qint64(bytes), 100.0 * (handlerMs + encodeMs) / servedMs);
+        std::printf("server side: handler %.2f ms, encode %.2f ms (%lld bytes); client decode %.2f ms:"
+                    " %.0f %% of the call\n",
+                    handlerMs, encodeMs, qint64(bytes), decodeMs,
+                    100.0 * (handlerMs + encodeMs + decodeMs) / servedMs);
         bench::report(QStringLiteral("StokAraGetir through the client library"), servedMs,
                       QStringLiteral("the same SQL directly on the file"), directMs, 2.0);
     }

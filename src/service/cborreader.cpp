@@ -165,7 +165,28 @@ quint64 CborReader::map()
 
 void CborReader::skip(int depth)
 {
-    any(depth);
+    if (depth > kMaxDepth)
+        fail("nested too deeply");
+    if (m_p >= m_end)
+        fail("data ends too early");
+    const int m = major();
+    if (m == 6)
+        fail("tags are not used");
+    const Head h = head();
+    switch (m) {
+    case 2:
+    case 3: take(h.value); break;
+    case 4:
+    case 5: {
+        if (h.value > quint64(m_end - m_p))
+            fail("count beyond the body");
+        const quint64 items = m == 5 ? 2 * h.value : h.value;
+        for (quint64 i = 0; i < items; ++i)
+            skip(depth + 1);
+        break;
+    }
+    default: break;   // integers and simple values are all in their head
+    }
 }
 
 QCborValue CborReader::any(int depth)

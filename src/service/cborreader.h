@@ -14,6 +14,10 @@ namespace ravel {
 class CborReader {
 public:
     CborReader(const char *data, qsizetype size) : m_begin(data), m_p(data), m_end(data + size) {}
+    // A second reader over the same body, starting where this one stands.
+    CborReader fork() const { return CborReader(m_begin, m_p, m_end); }
+    // Moves on to where another reader over the same body stands.
+    void catchUp(const CborReader &other) { m_p = other.m_p; }
 
     qsizetype offset() const { return m_p - m_begin; }
     qsizetype remaining() const { return m_end - m_p; }
@@ -39,10 +43,11 @@ public:
     void null();              // null or undefined
     quint64 array();          // consumes the head, gives the element count
     quint64 map();            // consumes the head, gives the pair count
-    void skip(int depth = 0);
+    void skip(int depth = 0);   // any element, without building it
     QCborValue any(int depth = 0);
 
 private:
+    CborReader(const char *begin, const char *p, const char *end) : m_begin(begin), m_p(p), m_end(end) {}
     struct Head {
         int major;
         int minor;

@@ -139,6 +139,7 @@ class Reader {
 public:
     // Reads the caller's body in place; the body outlives the reader.
     explicit Reader(const QByteArray &body) : in(body.constData(), body.size()) {}
+    explicit Reader(const CborReader &at) : in(at) {}
 
     CborReader in;
     // Where the last stream value's bytes lie in the body (see value()).
@@ -192,6 +193,23 @@ public:
         return QVariant();
     }
 
+    QVector<MemTable::Row> rows(const QList<FieldDef> &fields, quint64 count)
+    {
+        QVector<MemTable::Row> out;
+        out.reserve(qsizetype(count));
+        QVector<LastText> last(fields.size());
+        for (quint64 r = 0; r < count; ++r) {
+            if (in.array() != quint64(fields.size()))
+                fail("row does not match the columns");
+            MemTable::Row row;
+            row.reserve(fields.size());
+            for (qsizetype c = 0; c < fields.size(); ++c)
+                row.append(cell(fields[c].type, last[c]));
+            out.append(std::move(row));
+        }
+        return out;
+    }
+
     std::shared_ptr<MemTable> table()
     {
         if (in.array() != 2)
@@ -209,20 +227,47 @@ public:
         auto t = std::make_shared<MemTable>();
         t->setFields(fields);
         const quint64 columns = quint64(fields.size());
-        const quint64 rows = in.array();
+        const quint64 rowCount = in.array();
         // A row takes at least its head and one byte per cell.
-        if (rows > quint64(in.remaining()) / (1 + columns))
+        if (rowCount > quint64(in.remaining()) / (1 + columns))
             fail("row count beyond the body");
-        t->reserveRows(int(rows));
-        QVector<LastText> last(fields.size());
-        for (quint64 r = 0; r < rows; ++r) {
-            if (in.array() != columns)
-                fail("row does not match the columns");
-            MemTable::Row row;
-            row.reserve(qsizetype(columns));
-            for (qsizetype c = 0; c < fields.size(); ++c)
-                row.append(cell(fields[c].type, last[c]));
-            t->appendRow(std::move(row));
+        t->reserveRows(int(rowCount));
+        if (rowCount < quint64(kSplitRows)) {
+            for (MemTable::Row &row : rows(fields, rowCount))
+                t->appendRow(std::move(row));
+        } else {
+            // A whole catalogue: skim over the first half, then decode the
+            // two halves at once.
+            const quint64 half = rowCount / 2;
+            const CborReader start = in.fork();
+            for (quint64 r = 0; r < half; ++r)
+                in.skip();
+            Reader second(in.fork());
+            QVector<MemTable::Row> secondRows;
+            std::exception_ptr secondError;
+            std::thread helper([&] {
+                try {
+                    secondRows = second.rows(fields, rowCount - half);
+                } catch (...) {
+                    secondError = std::current_exception();
+                }
+            });
+            Reader first(start);
+            QVector<MemTable::Row> firstRows;
+            std::exception_ptr firstError;
+            try {
+                firstRows = first.rows(fields, half);
+            } catch (...) {
+                firstError = std::current_exception();
+            }
+            helper.join();
+            for (const std::exception_ptr &e : {firstError, secondError})
+                if (e)
+                    std::rethrow_exception(e);
+            in.catchUp(second.in);
+            for (QVector<MemTable::Row> *part : {&firstRows, &secondRows})
+                for (MemTable::Row &row : *part)
+                    t->appendRow(std::move(row));
         }
         t->open();
         t->first();
