@@ -122,7 +122,7 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const st
     // must not nest); rows are priced and built afterwards too, the two
     // halves of a long list at once.
     QList<Stock> stocks;
-    catalog.forEachStock(*query, [&](const Stock &s) { stocks.append(s); });
+    catalog.forEachStock(*query, [&](Stock &&s) { stocks.append(std::move(s)); });
     QList<QByteArray> pictures(withPictures ? stocks.size() : 0);
     for (qsizetype i = 0; i < pictures.size(); ++i)
         pictures[i] = stockPicture(context.storage, stocks[i]);

@@ -198,17 +198,14 @@ QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList 
            + QStringLiteral(" ORDER BY br.name, s.barkod");
 }
 
-void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit)
+void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
 {
     m_session.reading([&] {
         QVariantList binds;
         const QString sql = findStocksSql(query, &binds);
         QSqlQuery q = sqlExec(m_session.database(), sql, binds);
-        Stock s;
-        while (q.next()) {
-            s = readStock(q, 0);
-            visit(s);
-        }
+        while (q.next())
+            visit(readStock(q, 0));
     });
 }
 

@@ -19,7 +19,7 @@ public:
     std::optional<Stock> stock(int number) override;
     int stockCount() override;
     int countStocks(const StockQuery &query) override;
-    void forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit) override;
+    void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) override;
     void setDiscounts(int account, int brand, const DiscountRates &rates) override;
     QMap<int, DiscountRates> discounts(int account) override;
 

@@ -79,9 +79,8 @@ public:
     virtual int stockCount() = 0;
     virtual int countStocks(const StockQuery &query) = 0;
     // Hands each matching stock to `visit`, ordered by brand name, then part
-    // code. The stock is only valid during the call: a whole catalogue is
-    // never held twice.
-    virtual void forEachStock(const StockQuery &query, const std::function<void(const Stock &)> &visit) = 0;
+    // code; `visit` may keep it (it is moved out of the query's row).
+    virtual void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) = 0;
 
     // brand 0 is the account's general rate.
     virtual void setDiscounts(int account, int brand, const DiscountRates &rates) = 0;
