@@ -209,4 +209,4 @@ void WorkstationTest::systemValuesAreWellFormed()
 }
 
 QTEST_GUILESS_MAIN(WorkstationTest)
-#include "tst_workstation.moc"
+#include "test_utils_workstation.moc"

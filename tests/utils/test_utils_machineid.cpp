@@ -117,4 +117,4 @@ void MachineIdTest::malformedAliasEntriesAreIgnored()
 }
 
 QTEST_GUILESS_MAIN(MachineIdTest)
-#include "tst_machineid.moc"
+#include "test_utils_machineid.moc"

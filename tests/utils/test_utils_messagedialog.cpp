@@ -163,4 +163,4 @@ void MessageDialogTest::runReturnsPressedButton()
 }
 
 QTEST_MAIN(MessageDialogTest)
-#include "tst_messagedialog.moc"
+#include "test_utils_messagedialog.moc"

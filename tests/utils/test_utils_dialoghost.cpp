@@ -108,4 +108,4 @@ void DialogHostTest::noHostAnswersNeutrally()
 }
 
 QTEST_GUILESS_MAIN(DialogHostTest)
-#include "tst_dialoghost.moc"
+#include "test_utils_dialoghost.moc"

@@ -166,4 +166,4 @@ void FormatsTest::systemLocaleFromEnvironment()
 }
 
 QTEST_GUILESS_MAIN(FormatsTest)
-#include "tst_formats.moc"
+#include "test_utils_formats.moc"

@@ -137,4 +137,4 @@ void IniFileTest::failedSaveKeepsOldFile()
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)
-#include "tst_inifile.moc"
+#include "test_utils_inifile.moc"

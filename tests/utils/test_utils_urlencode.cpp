@@ -63,4 +63,4 @@ void UrlEncodeTest::encodedAddressParsesBack()
 }
 
 QTEST_GUILESS_MAIN(UrlEncodeTest)
-#include "tst_urlencode.moc"
+#include "test_utils_urlencode.moc"
