@@ -143,6 +143,7 @@ private slots:
         QTEST(form.adi->text(), "name");
         QTEST(form.sifre->text(), "password");
         QCOMPARE(form.sifre->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.sifre->displayText(), QString(form.sifre->text().size(), QLatin1Char('*')));
     }
 
     void fieldsTurnTypedLettersToUpperCase()

@@ -1,6 +1,7 @@
 #include "tgirisform.h"
 
 #include "background/async.h"
+#include "login/asteriskpasswordstyle.h"
 #include "customerselection/customerselection.h"
 #include "login/rememberedlogin.h"
 #include "login/upcasevalidator.h"
@@ -92,7 +93,9 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_,
     sifre->setObjectName(QStringLiteral("sifre"));
     sifre->setValidator(new UpCaseValidator(sifre));
     sifre->setEchoMode(QLineEdit::Password);
-    sifre->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    auto *mask = new AsteriskPasswordStyle;
+    mask->setParent(sifre);
+    sifre->setStyle(mask);
 
     benihatirla = new QCheckBox(QStringLiteral("Beni hatırla"), this);
     benihatirla->setObjectName(QStringLiteral("benihatirla"));
