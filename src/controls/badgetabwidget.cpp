@@ -147,7 +147,12 @@ void BadgeTabStrip::paintTab(QPainter &p, int index) const
         opt.state |= QStyle::State_Selected;
     if (index == m_hover)
         opt.state |= QStyle::State_MouseOver;
+    // Some styles paint a selected tab's shape down into the page below it,
+    // which in a wrapped strip is the next row's tab.
+    p.save();
+    p.setClipRect(r);
     style()->drawControl(QStyle::CE_TabBarTabShape, &opt, &p, this);
+    p.restore();
 
     const int lift = selected ? 1 : 0;
     QRect area = r;

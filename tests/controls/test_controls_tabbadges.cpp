@@ -83,6 +83,34 @@ private slots:
         QVERIFY(!tabs.grab().isNull());
     }
 
+    // The selected tab of the first row must not paint over the tab below it.
+    void wrappedTabBelowTheSelectedOneKeepsItsPicture()
+    {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        BadgeTabWidget tabs;
+        for (int i = 0; i < 9; ++i)
+            tabs.addTab(new QLabel(QString::number(i)), i, QString("Sekme %1").arg(i));
+        tabs.resize(1000, 300);   // eight per row: the ninth sits under the first
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        BadgeTabStrip *strip = tabs.tabBar();
+        QCOMPARE(tabs.currentIndex(), 0);
+        QCOMPARE(strip->tabRect(8).topLeft(), strip->tabRect(0).topLeft() + QPoint(0, 45));
+
+        const QImage painted = strip->grab().toImage();
+        const QImage picture = TabPicture(8).toImage();
+        const QRect r = strip->tabRect(8);
+        // A point on the picture's coloured ground, not on its white glyph.
+        const QPoint inPicture(6, picture.height() / 2);
+        const QColor expected = picture.pixelColor(inPicture);
+        QVERIFY(expected.lightness() < 200);
+        const QPoint at(r.left() + 3 + inPicture.x(), r.top() + (r.height() - picture.height()) / 2 + inPicture.y());
+        const QColor seen = painted.pixelColor(at * painted.devicePixelRatio());
+        QVERIFY2(qAbs(seen.red() - expected.red()) + qAbs(seen.green() - expected.green())
+                         + qAbs(seen.blue() - expected.blue()) < 60,
+                 qPrintable(QString("picture %1, painted %2").arg(expected.name(), seen.name())));
+    }
+
     void iconsAreDistinct()
     {
         QSet<QByteArray> seen;
