@@ -5,6 +5,7 @@
 #include "controls/gridheader.h"
 #include "controls/gridwidths.h"
 #include "controls/groupbybox.h"
+#include "controls/groupdrag.h"
 #include "controls/memtablemodel.h"
 
 #include <QApplication>
@@ -144,6 +145,12 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_header, &GridHeader::filterButtonClicked, this, &DataGrid::showFilterPopup);
     connect(m_header, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { if (m_options.customization) showCustomizationMenu(m_header->mapToGlobal(p)); });
+    const auto groupable = [this](int column) { return canGroupBy(column); };
+    m_header->setGroupTest(groupable);
+    m_groupBox->setColumnTest(groupable);
+    connect(m_header, &GridHeader::sectionDraggedUp, this, &DataGrid::dragColumnToGroups);
+    connect(m_groupBox, &GroupByBox::groupRequested, this, &DataGrid::groupBy);
+    connect(m_groupBox, &GroupByBox::removeRequested, this, &DataGrid::ungroup);
     connect(m_header, &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int) {
         if (logical < m_columns.size() && m_columns[logical].fixed) {
             const QSignalBlocker block(m_header);
@@ -490,18 +497,41 @@ void DataGrid::updateGroupBox()
     for (int c : groups)
         titles << m_columns.value(c).title();
     m_groupBox->setGroups(groups, titles);
-    disconnect(m_groupBox, &GroupByBox::removeRequested, this, nullptr);
-    connect(m_groupBox, &GroupByBox::removeRequested, this, &DataGrid::toggleGrouping);
 }
 
-void DataGrid::toggleGrouping(int column)
+bool DataGrid::canGroupBy(int column) const
+{
+    return m_options.groupByBox && column >= 0 && column < m_columns.size() && !m_columns[column].fixed;
+}
+
+void DataGrid::groupBy(int column, int level)
+{
+    if (!canGroupBy(column))
+        return;
+    const QList<int> current = m_model->groupColumns();
+    QList<int> groups = current;
+    const int was = groups.indexOf(column);
+    if (was >= 0) {
+        groups.removeAt(was);
+        if (was < level)
+            --level;   // the level counted the column's own place
+    }
+    groups.insert(level < 0 || level > groups.size() ? groups.size() : level, column);
+    if (groups != current)
+        setGroupColumns(groups);
+}
+
+void DataGrid::ungroup(int column)
 {
     QList<int> groups = m_model->groupColumns();
-    if (groups.contains(column))
-        groups.removeAll(column);
-    else
-        groups.append(column);
-    setGroupColumns(groups);
+    if (groups.removeAll(column) > 0)
+        setGroupColumns(groups);
+}
+
+void DataGrid::dragColumnToGroups(int column)
+{
+    if (canGroupBy(column))
+        groupdrag::run(m_header, m_groupBox, column, m_header->sectionImage(column));
 }
 
 int DataGrid::focusedRow() const
@@ -567,10 +597,11 @@ QMenu *DataGrid::showCustomizationMenu(const QPoint &globalPos)
     const int under = m_header->logicalIndexAt(m_header->mapFromGlobal(globalPos));
     if (m_options.groupByBox) {
         m_menu->addSeparator();
-        if (under >= 0 && under < m_columns.size() && !m_columns[under].fixed) {
-            const bool grouped = m_model->groupColumns().contains(under);
-            m_menu->addAction(grouped ? QStringLiteral("Gruplamadan Çıkar") : QStringLiteral("Bu Sütuna Göre Grupla"),
-                              this, [this, under] { toggleGrouping(under); });
+        if (canGroupBy(under)) {
+            if (m_model->groupColumns().contains(under))
+                m_menu->addAction(QStringLiteral("Gruplamadan Çıkar"), this, [this, under] { ungroup(under); });
+            else
+                m_menu->addAction(QStringLiteral("Bu Sütuna Göre Grupla"), this, [this, under] { groupBy(under); });
         }
         if (m_model->isGrouped()) {
             m_menu->addAction(QStringLiteral("Tümünü Genişlet"), this, &DataGrid::expandAll);

@@ -2,7 +2,8 @@
 // The data grid every list of the program uses: a table view over a
 // MemTable with the program's look, header filter buttons, quick column
 // customization, type-ahead search, sorting that a grid may switch off,
-// footer summaries, grouping with group footers and the group-by box.
+// footer summaries, grouping with group footers and the group-by box
+// (grouping by header menu or by dragging a header into the box).
 //
 // Columns are addressed by their position in the column table the window
 // declared (fields may repeat). Rows are addressed by table row (the row
@@ -108,6 +109,13 @@ public:
     QString footerText(int column) const;     // empty unless a summary sits under a shown column
     void setGroupColumns(const QList<int> &columns);
     QList<int> groupColumns() const;
+    // Whether the user may group by the column: the grid offers the
+    // group-by box and the column is not a fixed one.
+    bool canGroupBy(int column) const;
+    // Groups by the column at `level` (0 outermost, -1 innermost); a column
+    // already grouped moves to that level. Ignored unless canGroupBy.
+    void groupBy(int column, int level = -1);
+    void ungroup(int column);
     void collapseAll();
     void expandAll();
 
@@ -140,7 +148,7 @@ private:
     void headerClicked(int logical);
     void applyOptions();
     void updateGroupBox();
-    void toggleGrouping(int column);
+    void dragColumnToGroups(int column);
 
     QList<GridColumn> m_columns;
     GridOptions m_options;

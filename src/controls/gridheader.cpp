@@ -4,8 +4,10 @@
 #include "controls/memtablemodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace ravel {
 
@@ -99,17 +101,62 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logical) const
     p->restore();
 }
 
+QPixmap GridHeader::sectionImage(int logical) const
+{
+    return viewport()->grab(QRect(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height()));
+}
+
+bool GridHeader::onResizeGrip(int x) const
+{
+    const int logical = logicalIndexAt(x);
+    if (logical < 0)
+        return false;
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    const int left = sectionViewportPosition(logical);
+    return x - left < grip || left + sectionSize(logical) - x <= grip;
+}
+
 void GridHeader::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton) {
-        const int logical = logicalIndexAt(e->position().toPoint());
-        if (filterButtonRect(logical).contains(e->position().toPoint())) {
+        const QPoint p = e->position().toPoint();
+        const int logical = logicalIndexAt(p);
+        if (filterButtonRect(logical).contains(p)) {
             m_swallowRelease = true;
             emit filterButtonClicked(logical);
             return;
         }
+        if (logical >= 0 && m_canGroup && m_canGroup(logical) && !onResizeGrip(p.x())) {
+            m_held = HeldPress{e->position(), e->globalPosition(), e->modifiers(), logical};
+            return;
+        }
     }
+    m_held.reset();
     QHeaderView::mousePressEvent(e);
+}
+
+void GridHeader::replayPress(const HeldPress &held)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, held.pos, held.globalPos, Qt::LeftButton, Qt::LeftButton,
+                      held.modifiers);
+    QHeaderView::mousePressEvent(&press);
+}
+
+void GridHeader::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_held && (e->buttons() & Qt::LeftButton)) {
+        const QPointF moved = e->position() - m_held->pos;
+        if (moved.manhattanLength() < QApplication::startDragDistance())
+            return;
+        const HeldPress held = *m_held;
+        m_held.reset();
+        if (-moved.y() >= qAbs(moved.x())) {
+            emit sectionDraggedUp(held.logical);
+            return;
+        }
+        replayPress(held);
+    }
+    QHeaderView::mouseMoveEvent(e);
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent *e)
@@ -117,6 +164,11 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *e)
     if (m_swallowRelease) {
         m_swallowRelease = false;
         return;
+    }
+    if (m_held) {
+        const HeldPress held = *m_held;
+        m_held.reset();
+        replayPress(held);
     }
     QHeaderView::mouseReleaseEvent(e);
 }
