@@ -2,6 +2,7 @@
 // QCborValue::fromCbor parsing the same body into a generic tree.
 
 #include "benchsupport.h"
+#include "service/largebuffers.h"
 #include "service/wiremessages.h"
 
 #include <QCborValue>
@@ -39,6 +40,7 @@ std::shared_ptr<MemTable> stockResult(int rows, int columns)
 
 int main()
 {
+    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
     Reply reply;
     reply.result = WireValue::packet(stockResult(20000, 40));
     const QByteArray body = encodeReply(reply);

@@ -11,6 +11,7 @@
 #include "server/sqlite/sqlitecatalogstore.h"
 #include "server/sqlitestorage.h"
 #include "server/turkishfold.h"
+#include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
@@ -85,6 +86,7 @@ QString wordNear(const QSqlDatabase &db, int target)
 
 int main(int argc, char **argv)
 {
+    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
     QCoreApplication app(argc, argv);
     bench::BenchServer server;
     QString error;

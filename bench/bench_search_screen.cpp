@@ -10,6 +10,7 @@
 #include "tform1.h"
 
 #include "controls/datagrid.h"
+#include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
@@ -25,6 +26,7 @@ using namespace ravel;
 
 int main(int argc, char **argv)
 {
+    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString machine = QStringLiteral("BENCH-PC");

@@ -4,6 +4,7 @@
 
 #include "benchsupport.h"
 #include "fakeserver.h"
+#include "service/largebuffers.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
 #include "service/streamreading.h"
@@ -97,6 +98,7 @@ void serviceTransfer(FakeServer &server)
 
 int main(int argc, char **argv)
 {
+    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
     QCoreApplication app(argc, argv);
     QByteArray payload(kSize, Qt::Uninitialized);
     for (qint64 i = 0; i < kSize; ++i)
@@ -106,8 +108,8 @@ int main(int argc, char **argv)
     fake.script("BannerResimVer", {FakeServer::Answer::stream(payload, kSize)});
     PlainServer plain(payload);
 
-    const double plainMs = bench::medianMs(15, [&] { plainTransfer(plain.port()); });
-    const double serviceMs = bench::medianMs(15, [&] { serviceTransfer(fake); });
+    const double plainMs = bench::medianMs(61, [&] { plainTransfer(plain.port()); });
+    const double serviceMs = bench::medianMs(61, [&] { serviceTransfer(fake); });
     std::printf("payload: %lld bytes, one connection per run\n", static_cast<long long>(kSize));
     bench::report("TServerMethods1Client stream", serviceMs, "plain QTcpSocket", plainMs, 1.5);
     return 0;

@@ -2,6 +2,7 @@
 #include "tform1.h"
 #include "torvikstyle.h"
 
+#include "service/largebuffers.h"
 #include "utils/dialoghost.h"
 #include "utils/gui/widgetdialoghost.h"
 #include "utils/machineid.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    ravel::KeepLargeFrameBuffers();
     QApplication app(argc, argv);
     ravel::ApplyTorvikStyle(app);
     ravel::WidgetDialogHost dialogHost;
