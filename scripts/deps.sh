@@ -10,6 +10,7 @@ packages=(
   python3-xlrd          # independent .xls reader used by the tests
   poppler-utils         # pdftotext: the tests read the server's PDFs back
   libbenchmark-dev      # bench/
+  qt6-translations-l10n # Qt's own dialogs and buttons in Turkish
   xvfb xauth fonts-dejavu-core
 )
 

@@ -1,6 +1,7 @@
 #include "clientoptions.h"
 #include "tform1.h"
 #include "torvikstyle.h"
+#include "turkishqttexts.h"
 
 #include "service/largebuffers.h"
 #include "utils/dialoghost.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     ravel::KeepLargeFrameBuffers();
     QApplication app(argc, argv);
     ravel::ApplyTorvikStyle(app);
+    ravel::InstallTurkishQtTexts(app);
     ravel::WidgetDialogHost dialogHost;
     ravel::installDialogHost(&dialogHost);
 
