@@ -120,16 +120,15 @@ int main(int argc, char **argv)
     const QString word = wordNear(db, 1000);
     server::StockQuery wordQuery;
     wordQuery.foldedTokens = server::foldedTokens(word);
-    const QList<Case> cases{{word, wordQuery, 21}, {QStringLiteral(" "), server::StockQuery{}, 7}};
+    const QList<Case> cases{{word, wordQuery, 21}, {QStringLiteral(" "), server::StockQuery{}, 15}};
     for (const Case &c : cases) {
         QVariantList binds;
         const QString sql = server::SqliteCatalogStore::findStocksSql(c.query, &binds);
         int direct = 0;
         int served = 0;
-        const double directMs = bench::medianMs(c.runs, [&] { direct = runDirect(db, sql, binds); });
-        const double servedMs = bench::medianMs(c.runs, [&] {
-            served = client.StokAraGetir(c.text, std::make_unique<TSonucBilgisi>(me))->recordCount();
-        });
+        const auto [directMs, servedMs] = bench::pairedMediansMs(
+            c.runs, [&] { direct = runDirect(db, sql, binds); },
+            [&] { served = client.StokAraGetir(c.text, std::make_unique<TSonucBilgisi>(me))->recordCount(); });
         CallRequest request;
         request.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
         request.params = {WireValue::string(c.text), WireValue::obj(Marshal(me))};

@@ -7,18 +7,44 @@
 
 namespace ravel::bench {
 
+namespace {
+
+double timedMs(const std::function<void()> &job)
+{
+    QElapsedTimer t;
+    t.start();
+    job();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
 double medianMs(int runs, const std::function<void()> &job)
 {
     job();
     std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timedMs(job));
+    return median(times);
+}
+
+std::pair<double, double> pairedMediansMs(int runs, const std::function<void()> &baseline,
+                                          const std::function<void()> &job)
+{
+    baseline();
+    job();
+    std::vector<double> first, second;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        job();
-        times.push_back(t.nsecsElapsed() / 1e6);
+        first.push_back(timedMs(baseline));
+        second.push_back(timedMs(job));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(first), median(second)};
 }
 
 void report(const QString &what, double ms, const QString &baseline, double baselineMs, double limit)

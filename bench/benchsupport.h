@@ -3,11 +3,17 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace ravel::bench {
 
 // Runs `job` once to warm up, then `runs` times; returns the median in ms.
 double medianMs(int runs, const std::function<void()> &job);
+
+// Runs `baseline` and `job` alternately, so that both see the same state of
+// the machine; returns their medians in ms (baseline first).
+std::pair<double, double> pairedMediansMs(int runs, const std::function<void()> &baseline,
+                                          const std::function<void()> &job);
 
 // Prints "name: x ms" lines and the ratio against the baseline.
 void report(const QString &what, double ms, const QString &baseline, double baselineMs,

@@ -201,10 +201,12 @@ public:
         for (quint64 r = 0; r < count; ++r) {
             if (in.array() != quint64(fields.size()))
                 fail("row does not match the columns");
-            MemTable::Row row;
-            row.reserve(fields.size());
+            // Cells are written in place: appending cell by cell costs a
+            // growth and detach check each, which shows on 20,000 rows.
+            MemTable::Row row(fields.size());
+            QVariant *cells = row.data();
             for (qsizetype c = 0; c < fields.size(); ++c)
-                row.append(cell(fields[c].type, last[c]));
+                cells[c] = cell(fields[c].type, last[c]);
             out.append(std::move(row));
         }
         return out;
