@@ -1,5 +1,7 @@
 #include "serverrun.h"
 
+#include "service/largebuffers.h"
+
 #include <QGuiApplication>
 
 int main(int argc, char *argv[])
@@ -8,6 +10,7 @@ int main(int argc, char *argv[])
     // the server never shows a window, so it needs no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ravel::AvoidFastBinSweeps();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ravel-appserver"));
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{if-warning}warning: %{endif}"

@@ -1,13 +1,18 @@
 #pragma once
-// Replies of many megabytes (pictures, banners, 20,000-row search results)
-// arrive one after another. With the C library's default settings every
-// such buffer is handed back to the kernel when it is freed and faulted in
-// page by page on the next call, which costs more than the transfer itself.
-// Programs that talk to the server call this once at start so that freed
-// buffers of up to 32 MB stay with the process for the next reply.
+// Allocator settings for programs that move large tables and replies.
 
 namespace ravel {
 
+// A table of 20,000 rows is hundreds of thousands of small strings. With
+// the C library's fast bins on, the next large allocation after such a
+// table is freed first sweeps all of its chunks together, which costs a
+// third of decoding the table. Turns the fast bins off; keeps no memory.
+void AvoidFastBinSweeps();
+
+// For the client programs: besides the above, freed buffers of up to 32 MB
+// stay with the process for the next reply instead of going back to the
+// kernel and being faulted in again page by page (pictures, banners and
+// 20,000-row search results arrive one after another).
 void KeepLargeFrameBuffers();
 
 } // namespace ravel
