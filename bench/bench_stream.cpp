@@ -108,8 +108,9 @@ int main(int argc, char **argv)
     fake.script("BannerResimVer", {FakeServer::Answer::stream(payload, kSize)});
     PlainServer plain(payload);
 
-    const double plainMs = bench::medianMs(61, [&] { plainTransfer(plain.port()); });
-    const double serviceMs = bench::medianMs(61, [&] { serviceTransfer(fake); });
+    // Alternating runs, so that both see the same state of the machine.
+    const auto [plainMs, serviceMs] = bench::pairedMediansMs(
+        61, [&] { plainTransfer(plain.port()); }, [&] { serviceTransfer(fake); });
     std::printf("payload: %lld bytes, one connection per run\n", static_cast<long long>(kSize));
     bench::report("TServerMethods1Client stream", serviceMs, "plain QTcpSocket", plainMs, 1.5);
     return 0;
