@@ -20,7 +20,7 @@ namespace {
 // A grouping column in the box: a click removes it, a drag carries it out.
 class GroupChip : public QToolButton {
 public:
-    GroupChip(std::function<void()> dragOut, QWidget *parent) : QToolButton(parent), m_dragOut(std::move(dragOut)) {}
+    GroupChip(std::function<void(QWidget *chip)> dragOut, QWidget *parent) : QToolButton(parent), m_dragOut(std::move(dragOut)) {}
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
@@ -39,7 +39,7 @@ protected:
             m_pressPos.reset();
             m_dragged = true;
             setDown(false);
-            m_dragOut();
+            m_dragOut(this);
             return;
         }
         QToolButton::mouseMoveEvent(e);
@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    std::function<void()> m_dragOut;
+    std::function<void(QWidget *chip)> m_dragOut;
     std::optional<QPoint> m_pressPos;
     bool m_dragged = false;
 };
@@ -90,11 +90,10 @@ void GroupByBox::setGroups(const QList<int> &columns, const QStringList &titles)
     while (m_layout->count() > 2)
         delete m_layout->takeAt(1);
     m_chips.clear();
-    m_columns = columns;
     m_hint->setVisible(columns.isEmpty());
     for (int i = 0; i < columns.size(); ++i) {
         const int column = columns[i];
-        auto *chip = new GroupChip([this, column] { dragChipOut(column); }, this);
+        auto *chip = new GroupChip([this, column](QWidget *self) { dragChipOut(column, self->grab()); }, this);
         chip->setText(titles.value(i) + QStringLiteral("  ✕"));
         chip->setToolTip(QStringLiteral("Gruplamadan çıkar"));
         chip->setStyleSheet(QStringLiteral("QToolButton { background: #1EB4DF; color: white; font-weight: bold;"
@@ -177,10 +176,8 @@ void GroupByBox::paintEvent(QPaintEvent *)
     p.fillRect(QRect(m_markX - 1, 4, 3, height() - 8), gridcolors::kHeader.darker(130));
 }
 
-void GroupByBox::dragChipOut(int column)
+void GroupByBox::dragChipOut(int column, const QPixmap &image)
 {
-    const int i = m_columns.indexOf(column);
-    const QPixmap image = i >= 0 && m_chips.value(i) ? m_chips[i]->grab() : QPixmap();
     // Dropped back on the box the chip only changes level; anywhere else
     // nothing takes the drop and the grouping goes.
     if (groupdrag::run(this, this, column, image) == groupdrag::DragEnd::Untaken)

@@ -14,6 +14,7 @@
 class QHBoxLayout;
 class QLabel;
 class QMimeData;
+class QPixmap;
 
 namespace ravel {
 
@@ -42,12 +43,11 @@ protected:
 private:
     int acceptedColumn(const QMimeData *data) const;
     void showDropMark(int level);
-    void dragChipOut(int column);
+    void dragChipOut(int column, const QPixmap &image);
 
     QHBoxLayout *m_layout;
     QLabel *m_hint;
     QList<QPointer<QWidget>> m_chips;
-    QList<int> m_columns;
     std::function<bool(int)> m_canGroup;
     int m_markX = -1;   // where a drop would land while a column is dragged over
 };

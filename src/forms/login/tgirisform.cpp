@@ -1,8 +1,8 @@
 #include "tgirisform.h"
 
 #include "background/async.h"
-#include "login/asteriskpasswordstyle.h"
 #include "customerselection/customerselection.h"
+#include "login/asteriskpasswordstyle.h"
 #include "login/rememberedlogin.h"
 #include "login/upcasevalidator.h"
 #include "update/tdosyaindir.h"
