@@ -1,5 +1,8 @@
 #pragma once
-// The client's folders, without trailing separators.
+// The client's folders, without trailing separators. Each folder function
+// creates its folder (with missing parents) when it is missing, so that a
+// fresh account can write there; a failure to create it is not reported
+// here: a writer calls EnsureFolder to learn why.
 
 #include <QString>
 
@@ -9,8 +12,7 @@ class Workstation;
 
 // The user's documents folder; empty when the system gives none.
 QString DocumentsFolder(const Workstation &ws);
-// The configuration folder + "/ravelotomotiv", created when missing (a
-// failure to create it is not reported here).
+// The configuration folder + "/ravelotomotiv".
 QString DataFolder(const Workstation &ws);
 // The local application-data folder (where a self-update puts its download).
 QString LocalDataFolder(const Workstation &ws);
@@ -19,5 +21,10 @@ QString LocalDataFolder(const Workstation &ws);
 QString DocumentsFolder();
 QString DataFolder();
 QString LocalDataFolder();
+
+// Makes sure the folder exists, creating missing parents. When it cannot,
+// returns false and, if error is given, a Turkish message naming the folder
+// and the reason.
+bool EnsureFolder(const QString &folder, QString *error = nullptr);
 
 } // namespace ravel

@@ -1,6 +1,7 @@
 // The self-update window against a small HTTP server in the test: the
 // download with and without a length, an error status, a refused
-// connection, the replaced target file and a target that cannot be written.
+// connection, the replaced target file, a target folder that a fresh
+// account lacks and a target that cannot be written.
 
 #include "update/tdosyaindir.h"
 
@@ -182,6 +183,50 @@ private slots:
         QCOMPARE(shell.terminations(), QList<int>{0});
         QVERIFY(shell.startedPrograms().isEmpty());
         QVERIFY(!QFileInfo::exists(Tdosyaindir::TargetFileName()));
+    }
+
+    // A fresh account has no local data folder: it is made and the setup
+    // written and started. A folder that cannot be made is named in the
+    // error, and the window stays open.
+    void targetFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("fileInTheWay");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("fresh account") << "/yeni/.local/share" << false << true;
+        QTest::newRow("a file where the folder should be") << "/engel/share" << true << false;
+    }
+    void targetFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, fileInTheWay);
+        QFETCH(bool, started);
+        FixedWorkstation ws;
+        ScriptedDialogHost dialogs;
+        RecordingShell shell;
+        shell.setThrowOnTerminate(true);
+        const QString local = ws.root() + folder;
+        ws.setLocalDataFolder(local);
+        if (fileInTheWay) {
+            QFile blocker(ws.root() + "/engel");
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        TinyHttpServer http(response("200 OK", "MZ", true));
+        Tdosyaindir window(nullptr, 12, http.host());
+        window.show();
+        activate(window);
+        QCOMPARE(shell.startedPrograms().size(), started ? 1 : 0);
+        QCOMPARE(QFileInfo(local + "/RavelOtoSetup.exe").isFile(), started);
+        if (started) {
+            QVERIFY(dialogs.texts().isEmpty());
+            QCOMPARE(shell.terminations(), QList<int>{0});
+        } else {
+            QCOMPARE(dialogs.texts(),
+                     QStringList{"\"" + local + "\" klasörü oluşturulamadı: yolda aynı adlı bir dosya var."});
+            QCOMPARE(dialogs.last().msgKind, MsgKind::Error);
+            QVERIFY(!shell.terminated());
+            QVERIFY(window.isVisible());
+        }
     }
 
     void unwritableTargetKeepsTheWindowOpen()

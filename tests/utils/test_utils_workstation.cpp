@@ -36,7 +36,9 @@ void link(const QString &target, const QString &linkPath)
 class WorkstationTest : public QObject {
     Q_OBJECT
 private slots:
-    void dataFolderIsCreated();
+    void foldersAreCreated_data();
+    void foldersAreCreated();
+    void ensureFolderNamesWhatIsInTheWay();
     void foldersHaveNoTrailingSeparator();
     void externalAddressIsFixed();
     void emptyLocalAddressFallsBack();
@@ -51,29 +53,61 @@ private slots:
     void systemValuesAreWellFormed();
 };
 
-void WorkstationTest::dataFolderIsCreated()
+// Every folder the client writes to is made on a fresh account, where even
+// the XDG base folders may be missing.
+void WorkstationTest::foldersAreCreated_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("data folder") << 0 << "/fresh/.config/" << "/fresh/.config/ravelotomotiv";
+    QTest::newRow("documents") << 1 << "/fresh/Belgeler" << "/fresh/Belgeler";
+    QTest::newRow("local data") << 2 << "/fresh/.local/share//" << "/fresh/.local/share";
+}
+
+void WorkstationTest::foldersAreCreated()
+{
+    QFETCH(int, which);
+    QFETCH(QString, base);
+    QFETCH(QString, expected);
+    using Folder = QString (*)();
+    const Folder folders[] = {&DataFolder, &DocumentsFolder, &LocalDataFolder};
+    void (FixedWorkstation::*setters[])(const QString &) = {
+        &FixedWorkstation::setConfigFolder, &FixedWorkstation::setDocumentsFolder,
+        &FixedWorkstation::setLocalDataFolder};
+    FixedWorkstation ws;
+    (ws.*setters[which])(ws.root() + base);
+    const QString folder = ws.root() + expected;
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(folders[which](), folder);
+    QVERIFY(QFileInfo(folder).isDir());
+    // Asking again with the folder in place gives the same answer.
+    QCOMPARE(folders[which](), folder);
+}
+
+void WorkstationTest::ensureFolderNamesWhatIsInTheWay()
 {
     FixedWorkstation ws;
-    const QString expected = ws.configFolder() + QStringLiteral("/ravelotomotiv");
-    QVERIFY(!QFileInfo::exists(expected));
-    QCOMPARE(DataFolder(), expected);
-    QVERIFY(QFileInfo(expected).isDir());
-    // Asking again with the folder in place gives the same answer.
-    QCOMPARE(DataFolder(), expected);
-
-    // A configuration base that does not exist yet is made as well.
-    ws.setConfigFolder(ws.root() + QStringLiteral("/fresh/.config/"));
-    QCOMPARE(DataFolder(), ws.root() + QStringLiteral("/fresh/.config/ravelotomotiv"));
-    QVERIFY(QFileInfo(ws.root() + QStringLiteral("/fresh/.config/ravelotomotiv")).isDir());
+    QFile blocker(ws.root() + QStringLiteral("/engel"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    QVERIFY(!EnsureFolder(ws.root() + QStringLiteral("/engel/alt"), &error));
+    QCOMPARE(error, QStringLiteral("\"%1/engel/alt\" klasörü oluşturulamadı: yolda aynı adlı bir dosya var.")
+                        .arg(ws.root()));
+    QVERIFY(!EnsureFolder(QString(), &error));
+    QVERIFY(EnsureFolder(ws.root() + QStringLiteral("/a/b/c"), &error));
+    QVERIFY(QFileInfo(ws.root() + QStringLiteral("/a/b/c")).isDir());
 }
 
 void WorkstationTest::foldersHaveNoTrailingSeparator()
 {
     FixedWorkstation ws;
-    ws.setDocumentsFolder(QStringLiteral("/home/bayi/Belgeler/"));
-    ws.setLocalDataFolder(QStringLiteral("/home/bayi/.local/share//"));
-    QCOMPARE(DocumentsFolder(), QStringLiteral("/home/bayi/Belgeler"));
-    QCOMPARE(LocalDataFolder(), QStringLiteral("/home/bayi/.local/share"));
+    ws.setDocumentsFolder(ws.root() + QStringLiteral("/Belgeler/"));
+    ws.setLocalDataFolder(ws.root() + QStringLiteral("/.local/share//"));
+    QCOMPARE(DocumentsFolder(), ws.root() + QStringLiteral("/Belgeler"));
+    QCOMPARE(LocalDataFolder(), ws.root() + QStringLiteral("/.local/share"));
+    // No documents folder from the system: empty, and nothing is made.
     ws.setDocumentsFolder(QString());
     QCOMPARE(DocumentsFolder(), QString());
 }

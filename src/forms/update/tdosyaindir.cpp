@@ -135,6 +135,12 @@ void Tdosyaindir::FormActivate()
     m_basladi = true;
 
     const QString target = TargetFileName();
+    // A fresh account has no local data folder yet.
+    QString folderError;
+    if (!EnsureFolder(QFileInfo(target).path(), &folderError)) {
+        ShowMessage(folderError, MsgKind::Error);
+        return;
+    }
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         ShowMessage(QStringLiteral("\"%1\" dosyası silinemedi.").arg(target), MsgKind::Error);
         return;

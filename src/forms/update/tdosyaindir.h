@@ -3,7 +3,8 @@
 // the maker's download host, shows the progress, starts the setup with
 // "/silent" and ends the process. An HTTP status outside 200-299 counts as
 // a failed download (nothing is saved or started). Only a target file that
-// cannot be written leaves the window open, and the login then goes on.
+// cannot be written (or whose folder cannot be made) leaves the window open,
+// and the login then goes on.
 
 #include <QDialog>
 
