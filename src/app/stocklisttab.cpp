@@ -211,10 +211,9 @@ void StockListTab::SpeedButton1Click()
 {
     if (!m_form.araedit->isEnabled())
         return;
-    if (TableHasRows(stok)) {
-        emptyList();
-        m_form.setTabCaption(m_form.sstoklistesi, kCaption);
-    }
+    emptyList();
+    // The plain caption even after a search that found nothing ("0=...").
+    m_form.setTabCaption(m_form.sstoklistesi, kCaption);
     m_form.sayfalar->setCurrentWidget(m_form.sstoklistesi);
     grid()->clearFilter();
     m_form.araedit->clear();

@@ -216,6 +216,29 @@ private slots:
         QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 1);
     }
 
+    // "Temizle" writes the plain caption whether or not the list held rows.
+    void clearAfterSearch_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no rows") << 0;
+        QTest::newRow("two rows") << 2;
+    }
+    void clearAfterSearch()
+    {
+        QFETCH(int, rows);
+        Fixture f;
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(rows)))});
+        f.type("YOK");
+        QVERIFY(f.search());
+        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("%1=Stok Listesi").arg(rows));
+        f.form->sayfalar->setCurrentWidget(f.form->sTabbakiyeler);
+        f.form->SpeedButton1->click();
+        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
+        QCOMPARE(f.form->sayfalar->currentWidget(), f.form->sstoklistesi);
+        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 0);
+        QCOMPARE(f.form->araedit->text(), QString());
+    }
+
     void layoutBorder_data()
     {
         QTest::addColumn<int>("width");
