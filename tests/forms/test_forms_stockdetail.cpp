@@ -140,17 +140,36 @@ private slots:
         QCOMPARE(f.adi, QStringLiteral("X"));
     }
 
-    void emptiedQuantityIsRefused()
+    // An emptied quantity counts as 1 for the total; confirming it shows
+    // the conversion error in Turkish and keeps the dialog open.
+    void emptiedQuantity()
     {
         ScriptedDialogHost host;
+        const MemTable row = listRow(0, 150, 100, 119.99, 20, "20");
         Tstokayarinti dialog;
+        dialog.fill(FillStockDetail(DetailSource::NewItems, row, 3));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.adet->findChild<QLineEdit *>()->clear();
+        QTest::keyClicks(dialog.adet, "3");
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("360.00"));
+        QTest::keyClick(dialog.adet, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog.adet, Qt::Key_Backspace);
+        QCOMPARE(dialog.adet->cleanText(), QString());
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("120.00"));
+        QCOMPARE(dialog.lineTotal(), 120.0);
+
         dialog.siparisEkle->click();
         QVERIFY(dialog.isVisible());
-        QCOMPARE(host.count(), 1);
+        QCOMPARE(host.texts(), QStringList{"'' geçerli bir sayı değil."});
         QCOMPARE(host.last().msgKind, MsgKind::Error);
+        QTest::keyClick(dialog.adet, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(host.count(), 2);
+
+        QTest::keyClicks(dialog.adet, "2");
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("240.00"));
+        QTest::keyClick(dialog.adet, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void pictureOfSizeZeroKeepsDefault()

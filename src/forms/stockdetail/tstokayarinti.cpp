@@ -145,6 +145,8 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     connect(siparisEkle, &QPushButton::clicked, this, &Tstokayarinti::confirm);
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
     connect(adet, &QSpinBox::valueChanged, this, &Tstokayarinti::recomputeTotal);
+    // An emptied field changes no value, but the total then counts 1.
+    connect(adet->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, &Tstokayarinti::recomputeTotal);
     adet->installEventFilter(this);
     for (QLineEdit *e : {birimfiyat, indtutar, kdvdahiltutar, geneltutar})
         e->installEventFilter(this);
@@ -220,7 +222,7 @@ void Tstokayarinti::recomputeTotal()
 void Tstokayarinti::confirm()
 {
     if (!quantity(nullptr)) {
-        ShowMessage(QStringLiteral("'%1' is not a valid floating point value").arg(adet->cleanText()), MsgKind::Error);
+        ShowMessage(QStringLiteral("'%1' geçerli bir sayı değil.").arg(adet->cleanText()), MsgKind::Error);
         return;
     }
     accept();
