@@ -89,8 +89,8 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
 {
     _acilisadet = 0;
     setObjectName(QStringLiteral("Form1"));
+    // No display name: the window system would append it to every title.
     QApplication::setApplicationName(QStringLiteral("Ravel Otomotiv B2B"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ravel Otomotiv B2B"));
     setWindowTitle(QStringLiteral("Ravel Otomotiv B2B Programı"));
     MessageDialog::setMessageFontPointSize(15);
 
