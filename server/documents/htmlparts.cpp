@@ -1,6 +1,8 @@
 #include "htmlparts.h"
 
+#include "pdfrender.h"
 #include "reports.h"
+#include "textfit.h"
 
 #include <QLocale>
 
@@ -29,16 +31,39 @@ QString dateTimeText(const QDateTime &dateTime)
     return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
 }
 
+namespace {
+
+// HTML lengths in pixels grow with the device: the layout counts 96 of them
+// to the inch.
+qreal dots(qreal pixels)
+{
+    return pixels * kPdfResolution / 96.0;
+}
+
+// What padding and borders take from a table column (cellpadding 3, a
+// 1-pixel border), with some room to spare.
+const qreal kCellChrome = dots(3 * 2 + 1 + 2);
+
+constexpr qreal kBodyPoints = 9;
+constexpr qreal kTablePoints = 8;
+constexpr int kDetailsLabelPixels = 140;
+
+} // namespace
+
 QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines)
 {
-    QString left = QStringLiteral("<b style=\"font-size:13pt; color:#0c285c\">%1</b>").arg(html(issuer.name));
+    const qreal page = pageTextWidth();
+    const qreal leftWidth = page * 0.6 - kCellChrome, rightWidth = page * 0.4 - kCellChrome;
+    const TextFit body(kBodyPoints, false);
+    QString left = QStringLiteral("<b style=\"font-size:13pt; color:#0c285c\">%1</b>")
+                       .arg(TextFit(13, true).html(issuer.name, leftWidth));
     if (!issuer.address.isEmpty())
-        left += QStringLiteral("<br/><span class=\"muted\">%1</span>").arg(html(issuer.address));
+        left += QStringLiteral("<br/><span class=\"muted\">%1</span>").arg(body.html(issuer.address, leftWidth));
     if (!issuer.phone.isEmpty())
-        left += QStringLiteral("<br/><span class=\"muted\">Tel: %1</span>").arg(html(issuer.phone));
+        left += QStringLiteral("<br/><span class=\"muted\">Tel: %1</span>").arg(body.html(issuer.phone, leftWidth));
     QStringList right;
     for (const QString &line : rightLines)
-        right << html(line);
+        right << body.html(line, rightWidth);
     return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
                           "<td width=\"60%\">%1</td><td width=\"40%\" align=\"right\">%2</td></tr></table>"
                           "<h1>%3</h1><hr/>")
@@ -47,60 +72,85 @@ QString documentHeading(const DocumentIssuer &issuer, const QString &title, cons
 
 QString detailsTable(const QList<QPair<QString, QString>> &rows)
 {
+    const TextFit value(kBodyPoints, true);
+    const qreal valueWidth = pageTextWidth() - dots(kDetailsLabelPixels) - 2 * kCellChrome;
     QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    for (const auto &[label, value] : rows) {
-        if (value.trimmed().isEmpty())
+    for (const auto &[label, text] : rows) {
+        if (text.trimmed().isEmpty())
             continue;
-        out += QStringLiteral("<tr><td class=\"muted\" width=\"140\">%1</td><td><b>%2</b></td></tr>")
-                   .arg(html(label), html(value));
+        out += QStringLiteral("<tr><td class=\"muted\" width=\"%1\">%2</td><td><b>%3</b></td></tr>")
+                   .arg(kDetailsLabelPixels)
+                   .arg(html(label), value.html(text, valueWidth));
     }
     return out + QStringLiteral("</table>");
 }
 
-DataTable::DataTable(const QStringList &headers, const QList<Cell> &kinds, const QList<int> &widthsPercent)
-    : m_headers(headers), m_kinds(kinds), m_widths(widthsPercent)
-{
-}
+DataTable::DataTable(const QStringList &headers, const QList<Cell> &kinds) : m_headers(headers), m_kinds(kinds) {}
 
-QString DataTable::cellAttributes(int column) const
+// Content widths of the columns: headers may wrap between their words, text
+// cells too, dates, codes and numbers not. No unbroken piece may take more
+// than a quarter of the page: a longer word is broken, a longer code wraps.
+QList<qreal> DataTable::columnWidths() const
 {
-    switch (m_kinds.value(column, Cell::Text)) {
-    case Cell::Text: return {};
-    case Cell::Fixed: return QStringLiteral(" style=\"white-space:nowrap\"");
-    case Cell::Number: return QStringLiteral(" align=\"right\" style=\"white-space:nowrap\"");
+    const TextFit plain(kTablePoints, false), bold(kTablePoints, true);
+    const qreal available = pageTextWidth() - kCellChrome * m_headers.size();
+    const qreal longestUnbroken = available / 4;
+    QList<ColumnNeed> needs(m_headers.size());
+    const auto take = [&](const QStringList &cells, const TextFit &fit) {
+        for (int c = 0; c < needs.size(); ++c) {
+            const QString cell = cells.value(c);
+            const qreal whole = fit.width(cell);
+            needs[c].natural = qMax(needs[c].natural, whole);
+            const bool wraps = m_kinds.value(c, Cell::Text) == Cell::Text;
+            needs[c].minimum = qMax(needs[c].minimum, qMin(wraps ? fit.longestWord(cell) : whole, longestUnbroken));
+        }
+    };
+    for (const QStringList &row : m_rows)
+        take(row, plain);
+    take(m_total, bold);
+    for (int c = 0; c < needs.size(); ++c) {
+        needs[c].natural = qMax(needs[c].natural, bold.width(m_headers[c]));
+        needs[c].minimum = qMax(needs[c].minimum, bold.longestWord(m_headers[c]));
     }
-    return {};
+    return shareColumnWidths(needs, available);
 }
 
-QString DataTable::rowHtml(const QStringList &cells, const char *rowClass) const
+QString DataTable::rowHtml(const QStringList &cells, const char *rowClass, const QList<qreal> &widths) const
 {
+    const TextFit fit(kTablePoints, qstrcmp(rowClass, "total") == 0);
     QString row = QStringLiteral("<tr class=\"%1\">").arg(QLatin1String(rowClass));
     for (int i = 0; i < m_headers.size(); ++i) {
-        row += QStringLiteral("<td%1>%2</td>").arg(cellAttributes(i), cells.value(i));
+        const QString cell = cells.value(i);
+        const Cell kind = m_kinds.value(i, Cell::Text);
+        if (kind == Cell::Text || fit.width(cell) > widths[i]) {
+            row += QStringLiteral("<td>%1</td>").arg(fit.html(cell, widths[i]));
+            continue;
+        }
+        row += QStringLiteral("<td%1 style=\"white-space:nowrap\">%2</td>")
+                   .arg(kind == Cell::Number ? QStringLiteral(" align=\"right\"") : QString(), html(cell));
     }
     return row + QStringLiteral("</tr>");
 }
 
-void DataTable::addRow(const QStringList &cells)
-{
-    m_body += rowHtml(cells, m_rows % 2 ? "odd" : "even");
-    ++m_rows;
-}
-
 QString DataTable::toHtml() const
 {
+    const QList<qreal> widths = columnWidths();
+    const qreal page = pageTextWidth();
     QString out = QStringLiteral("<table class=\"data\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
     for (int i = 0; i < m_headers.size(); ++i) {
-        const int width = m_widths.value(i);
-        out += QStringLiteral("<th%1%2>%3</th>")
-                   .arg(cellAttributes(i),
-                        width > 0 ? QStringLiteral(" width=\"%1%\"").arg(width) : QString(), html(m_headers[i]));
+        const bool right = m_kinds.value(i, Cell::Text) == Cell::Number;
+        out += QStringLiteral("<th%1 width=\"%2%\">%3</th>")
+                   .arg(right ? QStringLiteral(" align=\"right\"") : QString())
+                   .arg(100.0 * (widths[i] + kCellChrome) / page, 0, 'f', 2)
+                   .arg(html(m_headers[i]));
     }
-    out += QStringLiteral("</tr></thead>") + m_body;
-    if (m_rows == 0)
+    out += QStringLiteral("</tr></thead>");
+    for (qsizetype r = 0; r < m_rows.size(); ++r)
+        out += rowHtml(m_rows[r], r % 2 ? "odd" : "even", widths);
+    if (m_rows.isEmpty())
         out += QStringLiteral("<tr><td colspan=\"%1\" class=\"muted\">Kayıt bulunamadı.</td></tr>").arg(m_headers.size());
     if (!m_total.isEmpty())
-        out += rowHtml(m_total, "total");
+        out += rowHtml(m_total, "total", widths);
     return out + QStringLiteral("</table>");
 }
 

@@ -26,25 +26,24 @@ QString detailsTable(const QList<QPair<QString, QString>> &rows);
 // or unwrapped right-aligned numbers.
 enum class Cell { Text, Fixed, Number };
 
-// A data table: header cells, then rows of already escaped cells. A
-// non-empty totalRow is printed last, in bold.
+// A data table of plain texts: header cells, then rows. A non-empty
+// totalRow is printed last, in bold. Columns are sized to their content
+// when the HTML is made.
 class DataTable {
 public:
-    DataTable(const QStringList &headers, const QList<Cell> &kinds, const QList<int> &widthsPercent);
-    void addRow(const QStringList &cells);
+    DataTable(const QStringList &headers, const QList<Cell> &kinds);
+    void addRow(const QStringList &cells) { m_rows.append(cells); }
     void setTotalRow(const QStringList &cells) { m_total = cells; }
-    int rowCount() const { return m_rows; }
+    int rowCount() const { return int(m_rows.size()); }
     QString toHtml() const;
 
 private:
-    QString rowHtml(const QStringList &cells, const char *rowClass) const;
-    QString cellAttributes(int column) const;
+    QList<qreal> columnWidths() const;
+    QString rowHtml(const QStringList &cells, const char *rowClass, const QList<qreal> &widths) const;
     QStringList m_headers;
     QList<Cell> m_kinds;
-    QList<int> m_widths;
-    QString m_body;
+    QList<QStringList> m_rows;
     QStringList m_total;
-    int m_rows = 0;
 };
 
 } // namespace ravel::server

@@ -14,8 +14,13 @@ namespace ravel::server {
 
 namespace {
 
-constexpr int kResolution = 300;
 constexpr qreal kMarginMm = 15;
+
+QPageLayout a4Layout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
 
 const char *styleSheet()
 {
@@ -32,6 +37,11 @@ const char *styleSheet()
 
 } // namespace
 
+qreal pageTextWidth()
+{
+    return a4Layout().paintRectPixels(kPdfResolution).width();
+}
+
 QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody)
 {
     QByteArray bytes;
@@ -41,9 +51,8 @@ QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody)
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Ravel Otomotiv B2B"));
-        writer.setResolution(kResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(a4Layout());
         const QRect paintRect = writer.pageLayout().paintRectPixels(writer.resolution());
         const qreal footerHeight = writer.resolution() * 0.35;   // about 9 mm
 

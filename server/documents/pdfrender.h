@@ -10,4 +10,10 @@ namespace ravel::server {
 
 QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody);
 
+// The PDF's resolution (dots per inch), in which the layout measures.
+constexpr int kPdfResolution = 300;
+
+// The width of a page's text area, in dots of kPdfResolution.
+qreal pageTextWidth();
+
 } // namespace ravel::server

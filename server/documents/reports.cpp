@@ -59,14 +59,13 @@ QByteArray AccountSummaryPdf(const AccountSummary &s)
     DataTable table({QStringLiteral("Tarih"), QStringLiteral("Tür Adı"), QStringLiteral("Evrak No"),
                      QStringLiteral("Açıklama"), QStringLiteral("Borç"), QStringLiteral("Alacak"),
                      QStringLiteral("Bakiye"), QStringLiteral("B/A")},
-                    {Cell::Fixed, Cell::Text, Cell::Fixed, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Fixed},
-                    {11, 15, 11, 21, 12, 12, 13, 5});
+                    {Cell::Fixed, Cell::Text, Cell::Fixed, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Fixed});
     double debit = 0, credit = 0, balance = 0;
     for (const StatementMovement &m : s.movements) {
         debit += m.debit;
         credit += m.credit;
         balance += m.debit - m.credit;
-        table.addRow({html(dayText(m.date)), html(m.kind), html(m.documentNo), html(m.description), money(m.debit),
+        table.addRow({dayText(m.date), m.kind, m.documentNo, m.description, money(m.debit),
                       money(m.credit), money(qAbs(balance)), balanceSide(balance)});
     }
     table.setTotalRow({QString(), QStringLiteral("Toplam"), QString(), QString(), money(debit), money(credit),
@@ -98,15 +97,14 @@ QByteArray ReceivablesDuePdf(const ReceivablesDue &r)
     DataTable table({QStringLiteral("Cari Kodu"), QStringLiteral("Cari Adı"), QStringLiteral("Şehir"),
                      QStringLiteral("Satıcı"), QStringLiteral("Bakiye"), QStringLiteral("Vadesi Geçen"),
                      QStringLiteral("En Eski Vade"), QStringLiteral("Gecikme (Gün)")},
-                    {Cell::Fixed, Cell::Text, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Fixed, Cell::Number},
-                    {11, 24, 10, 13, 12, 11, 11, 8});
+                    {Cell::Fixed, Cell::Text, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Fixed, Cell::Number});
     double balance = 0, overdue = 0;
     for (const ReceivableDue &row : r.rows) {
         balance += row.balance;
         overdue += row.overdueAmount;
         const qint64 late = row.oldestDueDate.isValid() && r.asOf.isValid() ? row.oldestDueDate.daysTo(r.asOf) : 0;
-        table.addRow({html(row.accountCode), html(row.accountName), html(row.city), html(row.sellerName),
-                      money(row.balance), money(row.overdueAmount), html(dayText(row.oldestDueDate)),
+        table.addRow({row.accountCode, row.accountName, row.city, row.sellerName,
+                      money(row.balance), money(row.overdueAmount), dayText(row.oldestDueDate),
                       late > 0 ? QString::number(late) : QString()});
     }
     table.setTotalRow({QString(), QStringLiteral("Toplam (%1 cari)").arg(r.rows.size()), QString(), QString(),
@@ -129,14 +127,13 @@ QByteArray PurchasesSalesPdf(const PurchasesSales &r)
     DataTable table({QStringLiteral("Tarih"), QStringLiteral("Evrak No"), QStringLiteral("Tür"),
                      QStringLiteral("Satıcı"), QStringLiteral("Satış"), QStringLiteral("Alış"), QStringLiteral("KDV"),
                      QStringLiteral("Net")},
-                    {Cell::Fixed, Cell::Fixed, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Number},
-                    {12, 12, 16, 15, 11, 11, 10, 13});
+                    {Cell::Fixed, Cell::Fixed, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Number});
     double sales = 0, purchases = 0, vat = 0;
     for (const PurchasesSalesRow &row : r.rows) {
         sales += row.sales;
         purchases += row.purchases;
         vat += row.vat;
-        table.addRow({html(dayText(row.date)), html(row.documentNo), html(row.kind), html(row.sellerName),
+        table.addRow({dayText(row.date), row.documentNo, row.kind, row.sellerName,
                       money(row.sales), money(row.purchases), money(row.vat), money(row.sales - row.purchases)});
     }
     table.setTotalRow({QString(), QString(), QStringLiteral("Toplam"), QString(), money(sales), money(purchases),

@@ -77,6 +77,8 @@ private slots:
     void runningBalanceAndSums();
     void longStatementFlowsOverPages();
     void emptyReportsStillRender();
+    void columnsFitTheirTexts();
+    void overlongTextsAreCutAndBroken();
 
 private:
     QTemporaryDir m_dir;
@@ -211,6 +213,54 @@ void TestServerDocuments::emptyReportsStillRender()
     const QString text = readPdf(pdf, m_dir).text;
     QVERIFY(text.contains(QStringLiteral("Kayıt bulunamadı.")));
     QVERIFY(text.contains(QStringLiteral("Bakiye: 0,00 TL")));
+}
+
+// Wide number columns must not squeeze the text columns until their words
+// break ("Satıc" over "ı"): every word of every header and cell stays whole,
+// and a short name keeps its line.
+void TestServerDocuments::columnsFitTheirTexts()
+{
+    if (!havePoppler())
+        QSKIP("pdftotext/pdfinfo (poppler-utils) not installed");
+    ReceivablesDue due;
+    due.asOf = QDate(2024, 6, 30);
+    due.sellerName = QStringLiteral(".");
+    const QStringList sellers{QStringLiteral("FATMA ÇELİK"), QStringLiteral("MEHMET KARAHANLI"), QStringLiteral("ELİF AYDIN")};
+    for (int i = 0; i < 12; ++i)
+        due.rows.append({QStringLiteral("120.01.%1").arg(100 + i),
+                         QStringLiteral("ÖZ ŞAHİN OTOMOTİV YEDEK PARÇA SANAYİ VE TİCARET LTD. ŞTİ. %1").arg(i),
+                         QStringLiteral("KAHRAMANMARAŞ"), sellers[i % 3], 1234567.89 + i, 234567.5, QDate(2024, 1, 20)});
+    const QString text = readPdf(ReceivablesDuePdf(due), m_dir).text;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (const QString &whole : {QStringLiteral("Satıcı"), QStringLiteral("Kodu"), QStringLiteral("Gecikme"),
+                                 QStringLiteral("KAHRAMANMARAŞ"), QStringLiteral("OTOMOTİV"), QStringLiteral("TİCARET"),
+                                 QStringLiteral("KARAHANLI"), QStringLiteral("MEHMET"), QStringLiteral("1.234.567,89"),
+                                 QStringLiteral("234.567,50"), QStringLiteral("20.01.2024"), QStringLiteral("120.01.111")})
+        QVERIFY2(words.contains(whole), qPrintable(whole + QStringLiteral(" not whole in: ") + text));
+    QVERIFY2(text.contains(QStringLiteral("FATMA ÇELİK")), qPrintable(text));
+}
+
+// A name of 300,000 characters without a blank: printed cut to a readable
+// length, its one word broken across lines, the other columns untouched.
+void TestServerDocuments::overlongTextsAreCutAndBroken()
+{
+    ReceivablesDue due;
+    due.asOf = QDate(2024, 6, 30);
+    const QString word = QStringLiteral("ÇELİKOĞLU").repeated(300000 / 9);
+    due.sellerName = word;
+    for (int i = 0; i < 5; ++i)
+        due.rows.append({QStringLiteral("120.01.%1").arg(100 + i), word, QStringLiteral("BURSA"), word, 100.5, 0, QDate()});
+    const QByteArray pdf = ReceivablesDuePdf(due);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    if (!havePoppler())
+        QSKIP("pdftotext/pdfinfo (poppler-utils) not installed");
+    const PdfFacts facts = readPdf(pdf, m_dir);
+    QVERIFY2(facts.pages <= 3, qPrintable(QString::number(facts.pages)));
+    QVERIFY(facts.text.contains(QStringLiteral("ÇELİKOĞLUÇELİK")));
+    QVERIFY(facts.text.contains(QStringLiteral("…")));
+    for (const QString &whole : {QStringLiteral("Satıcı"), QStringLiteral("BURSA"), QStringLiteral("100,50"),
+                                 QStringLiteral("Toplam (5 cari)")})
+        QVERIFY2(facts.text.contains(whole), qPrintable(whole));
 }
 
 QTEST_MAIN(TestServerDocuments)
