@@ -22,6 +22,11 @@ cat "$data/registration.txt"
 
 client=(build/bin/ravel-b2b --host localhost --port "$port"
         --web-host "http://localhost:$web_port" --download-host "localhost:$web_port")
+# A user without regional settings of their own sees a dealer's Turkish ones.
+numeric="${LC_ALL:-${LC_NUMERIC:-${LANG:-}}}"
+case "$numeric" in
+  ""|C|C.*|POSIX) client=(env LC_ALL=tr_TR.UTF-8 "${client[@]}") ;;
+esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "No DISPLAY: starting the client under Xvfb."
   xvfb-run -a "${client[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project needs, only when some are missing.
+# Installs the Debian 12 packages the project needs, only when some are
+# missing, and generates the Turkish locale when the system lacks it.
 set -euo pipefail
 
 packages=(
@@ -12,16 +13,29 @@ packages=(
   libbenchmark-dev      # bench/
   qt6-translations-l10n # Qt's own dialogs and buttons in Turkish
   xvfb xauth fonts-dejavu-core
+  locales               # tr_TR.UTF-8: a dealer's regional settings, for the demo and the tests
 )
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Turkish locale, generated only when the system does not have it yet.
+if ! locale -a 2>/dev/null | grep -qix 'tr_TR\.utf-\?8'; then
+  echo "Generating the locale tr_TR.UTF-8"
+  if grep -q '^# *tr_TR\.UTF-8 UTF-8' /etc/locale.gen; then
+    $sudo sed -i 's/^# *\(tr_TR\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^tr_TR\.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'tr_TR.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen
+fi

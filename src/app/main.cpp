@@ -7,6 +7,7 @@
 #include "utils/dialoghost.h"
 #include "utils/gui/widgetdialoghost.h"
 #include "utils/machineid.h"
+#include "utils/regionalsettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
 
     ravel::KeepLargeFrameBuffers();
     QApplication app(argc, argv);
+    ravel::ApplyRegionalSettings();
     ravel::ApplyTorvikStyle(app);
     ravel::InstallTurkishQtTexts(app);
     ravel::WidgetDialogHost dialogHost;

@@ -9,6 +9,7 @@
 
 #include "fixedworkstation.h"
 #include "scripteddialoghost.h"
+#include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
 #include "controls/datagrid.h"
@@ -33,6 +34,9 @@ class OrderRoadTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Run under a dealer's regional settings (LC_ALL=tr_TR.UTF-8).
+    void initTestCase() { test::RequireTurkishLocale(); }
+
     void orderEndToEnd()
     {
         FixedWorkstation ws;
@@ -103,14 +107,14 @@ private slots:
 
         // Select it through its "Seç" cell (clear all first, whatever the server's mark).
         basket.SecimleriKaldir->click();
-        QCOMPARE(basket.lblgeneltoplam->text(), QStringLiteral("0.00"));
+        QCOMPARE(basket.lblgeneltoplam->text(), QStringLiteral("0,00"));
         DataGrid *basketGrid = form.cxGridDBTableView1;
         const QModelIndex sec = basketGrid->view()->model()->index(0, basketGrid->findColumn("SEC"));
         const QPoint secAt = basketGrid->view()->visualRect(sec).center();
         QTest::mouseClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
         QTest::mouseDClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
         QCOMPARE(basket.sepet.value(0, "SEC").toInt(), 1);
-        QVERIFY(basket.lblgeneltoplam->text() != QStringLiteral("0.00"));
+        QVERIFY(basket.lblgeneltoplam->text() != QStringLiteral("0,00"));
 
         // "Gönder": choose the first delivery, the first cargo type, the second firm, "Evet".
         QString summary;

@@ -13,6 +13,7 @@
 #include "fakeserver.h"
 #include "fixedworkstation.h"
 #include "scripteddialoghost.h"
+#include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
 #include "controls/datagrid.h"
@@ -35,7 +36,7 @@ using Answer = FakeServer::Answer;
 
 namespace {
 
-std::shared_ptr<MemTable> stockRows(int n, double kampfiyat = 0)
+std::shared_ptr<MemTable> stockRows(int n, double kampfiyat = 0, double listefiyat = 1234.5)
 {
     auto t = std::make_shared<MemTable>();
     for (const char *f : {"STOK_STOKNO", "K", "DURUM"})
@@ -45,7 +46,7 @@ std::shared_ptr<MemTable> stockRows(int n, double kampfiyat = 0)
     for (const char *f : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL", "FIYAT", "KDV", "IND1", "IND2", "IND3", "IND4"})
         t->addField(QString::fromLatin1(f), FieldType::Float);
     for (int i = 0; i < n; ++i)
-        t->appendRow({7 + i, 0, 1, QString("ARM.%1").arg(i), "FREN DİSKİ", "20", "", 1234.5, kampfiyat, 987.6, 1185.12,
+        t->appendRow({7 + i, 0, 1, QString("ARM.%1").arg(i), "FREN DİSKİ", "20", "", listefiyat, kampfiyat, 987.6, 1185.12,
                       1234.5, 20.0, 20.0, 0.0, 0.0, 0.0});
     t->open();
     return t;
@@ -113,6 +114,29 @@ class StockListTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Run under a dealer's regional settings (LC_ALL=tr_TR.UTF-8).
+    void initTestCase() { test::RequireTurkishLocale(); }
+
+    // The numbers of a search come out in the Turkish format, in the wide
+    // layout's price columns and in the narrow layout's drawn price cell.
+    void turkishNumbers()
+    {
+        Fixture f;
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(1, 0, 1340.41)))});
+        f.type("FREN");
+        QVERIFY(f.search());
+        DataGrid *g = f.form->cxGrid1DBTableView1;
+        QVERIFY(g->isColumnShown(g->findColumn("LISTEFIYAT1")));
+        const auto shown = [g](const char *field) {
+            return g->model()->index(0, g->findColumn(field)).data().toString();
+        };
+        QCOMPARE(shown("LISTEFIYAT1"), QStringLiteral("1.340,41"));
+        QCOMPARE(shown("NETFIYAT"), QStringLiteral("987,60"));
+        QCOMPARE(shown("KDVDAHIL"), QStringLiteral("1.185,12"));
+        QCOMPARE(FiyatBilgisiText(f.form->stockList->stok, 0),
+                 QStringLiteral("Liste Fiyatı: 1.340,41\r\nNetFiyat: 987,60\r\nKDV li Fiyat: 1.185,12\r\n"));
+    }
+
     void keyFilter_data()
     {
         QTest::addColumn<QString>("typed");
@@ -324,15 +348,15 @@ private slots:
         QVERIFY(loaded.wait(10000));
         BasketTab &b = *f.form->basket;
         QCOMPARE(f.form->tabCaption(f.form->ssepet), QStringLiteral("3=Sepet"));
-        QCOMPARE(b.lbltoplam->text(), QStringLiteral("200.00"));
-        QCOMPARE(b.lblindirimtoplam->text(), QStringLiteral("20.00"));
-        QCOMPARE(b.lblaratoplam->text(), QStringLiteral("180.00"));
-        QCOMPARE(b.lblvergi->text(), QStringLiteral("36.00"));
-        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("216.00"));
+        QCOMPARE(b.lbltoplam->text(), QStringLiteral("200,00"));
+        QCOMPARE(b.lblindirimtoplam->text(), QStringLiteral("20,00"));
+        QCOMPARE(b.lblaratoplam->text(), QStringLiteral("180,00"));
+        QCOMPARE(b.lblvergi->text(), QStringLiteral("36,00"));
+        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("216,00"));
         DataGrid *g = f.form->cxGridDBTableView1;
         g->footer()->repaint();
         f.form->cxGridDBTableView1->model()->computeFooter();
-        QCOMPARE(g->footerText(g->findColumn("MIKTAR")), QStringLiteral("10.00"));
+        QCOMPARE(g->footerText(g->findColumn("MIKTAR")), QStringLiteral("10,00"));
         QCOMPARE(g->footerText(g->findColumn("VERILISTARIHI")), QStringLiteral("3"));
         QTRY_COMPARE(b.lbluyarbakiye->text(), QStringLiteral("Vadesi geçmiş bakiyeniz var"));
 
@@ -340,7 +364,7 @@ private slots:
         g->setFocusedRow(0);
         b.lineActivated(0, g->findColumn("SEC"));
         QCOMPARE(b.sepet.value(0, "SEC").toInt(), 1);
-        QCOMPARE(b.lbltoplam->text(), QStringLiteral("300.00"));
+        QCOMPARE(b.lbltoplam->text(), QStringLiteral("300,00"));
         const auto sent = f.server.requestsFor("SepetSecimGuncelle");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().params.at(0).scalar.toInt(), 11);
@@ -348,7 +372,7 @@ private slots:
 
         b.setAllSelections(0);
         QCOMPARE(f.server.requestsFor("SepetSecimGuncelle").size(), 4);
-        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("0.00"));
+        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("0,00"));
         GonderClick(*f.form);
         QCOMPARE(f.dialogs.last().text, QStringLiteral("Gönderilecek Parça Yok "));
         QCOMPARE(f.dialogs.last().msgKind, MsgKind::Warning);

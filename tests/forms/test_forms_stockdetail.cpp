@@ -3,6 +3,7 @@
 
 #include "fakeserver.h"
 #include "scripteddialoghost.h"
+#include "turkishlocale.h"
 
 #include "orderconfirm/radiogroup.h"
 #include "orderconfirm/tonaysip.h"
@@ -67,6 +68,9 @@ class StockDetailTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Run under a dealer's regional settings (LC_ALL=tr_TR.UTF-8).
+    void initTestCase() { test::RequireTurkishLocale(); }
+
     void fillTable_data()
     {
         QTest::addColumn<int>("source");
@@ -109,13 +113,13 @@ private slots:
         const MemTable row = listRow(0, 150, 100, 119.99, 20, "20");
         Tstokayarinti dialog;
         dialog.fill(FillStockDetail(DetailSource::NewItems, row, 3));
-        QCOMPARE(dialog.kdvdahiltutar->text(), QStringLiteral("120.00"));
-        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("119.99"));
+        QCOMPARE(dialog.kdvdahiltutar->text(), QStringLiteral("120,00"));
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("119,99"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.adet->findChild<QLineEdit *>()->selectedText(), QStringLiteral("1"));
         QTest::keyClicks(dialog.adet, "3");
-        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("360.00"));
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("360,00"));
         QTest::keyClick(dialog.adet, Qt::Key_Return);   // Enter confirms
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         double q = 0;
@@ -151,11 +155,11 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClicks(dialog.adet, "3");
-        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("360.00"));
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("360,00"));
         QTest::keyClick(dialog.adet, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(dialog.adet, Qt::Key_Backspace);
         QCOMPARE(dialog.adet->cleanText(), QString());
-        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("120.00"));
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("120,00"));
         QCOMPARE(dialog.lineTotal(), 120.0);
 
         dialog.siparisEkle->click();
@@ -167,7 +171,7 @@ private slots:
         QCOMPARE(host.count(), 2);
 
         QTest::keyClicks(dialog.adet, "2");
-        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("240.00"));
+        QCOMPARE(dialog.geneltutar->text(), QStringLiteral("240,00"));
         QTest::keyClick(dialog.adet, Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
@@ -200,7 +204,7 @@ private slots:
         TSonucBilgisi user;
         user.ADI = "SAHIN05";
         user.CariAdi = "ŞAHİN MOTORLU";
-        TONAYSIP dialog(nullptr, con, "Vadesi geçmiş bakiyeniz var", user, "1,234.50");
+        TONAYSIP dialog(nullptr, con, "Vadesi geçmiş bakiyeniz var", user, "1.234,50");
         QCOMPARE(dialog.teslimbox->itemIndex(), 1);
         QCOMPARE(dialog.boxkargo->itemIndex(), 1);
         QCOMPARE(server.requestsFor("KargolarVer").size(), 1);
@@ -209,7 +213,7 @@ private slots:
         QCOMPARE(dialog.kargocombo->itemText(0), QStringLiteral(" "));
         QCOMPARE(dialog.kargocombo->currentText(), QStringLiteral("ARAS KARGO"));
         QCOMPARE(dialog.uyarikargo->text(), QStringLiteral("Desi hesabı ambalaj sonrası yapılır."));
-        QCOMPARE(dialog.ozet->text(), QStringLiteral("Kullanıcı: SAHIN05\r\nCari     : ŞAHİN MOTORLU\r\nTutar    : 1,234.50"));
+        QCOMPARE(dialog.ozet->text(), QStringLiteral("Kullanıcı: SAHIN05\r\nCari     : ŞAHİN MOTORLU\r\nTutar    : 1.234,50"));
         QCOMPARE(dialog.uyari->text(), QStringLiteral("Vadesi geçmiş bakiyeniz var"));
 
         dialog.show();

@@ -1,7 +1,8 @@
 // Number display formats and the two-decimal rounding, under the Turkish
-// and the US number formats.
+// and the US number formats, and the regional settings the client picks.
 
 #include "utils/formats.h"
+#include "utils/regionalsettings.h"
 #include "utils/rounding.h"
 
 #include <QTest>
@@ -22,7 +23,9 @@ private slots:
     void ikiHaneYuvarla();
     void ikiHaneYuvarlaKeepsTwoDecimals();
     void nonFiniteValues();
-    void systemLocaleFromEnvironment();
+    void ownRegionalSettings_data();
+    void ownRegionalSettings();
+    void noOwnSettingsGiveTurkish();
 };
 
 void FormatsTest::formatFloat_data()
@@ -150,19 +153,43 @@ void FormatsTest::nonFiniteValues()
              QStringLiteral("NAN"));
 }
 
-void FormatsTest::systemLocaleFromEnvironment()
+void FormatsTest::ownRegionalSettings_data()
 {
-    // Registered a second time with LC_ALL=tr_TR.UTF-8: the machine's own
-    // number format must then be the Turkish one, with nothing set in code.
-    if (!qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("tr_TR")))
-        QSKIP("runs only under LC_ALL=tr_TR.UTF-8");
-    QLocale::setDefault(QLocale::system());
-    if (QLocale().decimalPoint() != QStringLiteral(","))
-        QSKIP("this machine does not give the Turkish number format for tr_TR.UTF-8");
-    QCOMPARE(QLocale().groupSeparator(), QStringLiteral("."));
-    QCOMPARE(FormatFloat(QStringLiteral("#,###,##0.00"), 1234.567), QStringLiteral("1.234,57"));
-    QCOMPARE(IkiHaneYuvarla(1234.567), 1234.57);
-    QCOMPARE(IkiHaneYuvarla(-0.005), -0.01);
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcNumeric");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("nothing set") << "" << "" << "" << false;
+    QTest::newRow("C") << "C" << "" << "" << false;
+    QTest::newRow("C.UTF-8") << "" << "" << "C.UTF-8" << false;
+    QTest::newRow("POSIX") << "" << "POSIX" << "" << false;
+    QTest::newRow("LANG") << "" << "" << "en_US.UTF-8" << true;
+    QTest::newRow("LC_NUMERIC over LANG C") << "" << "de_DE.UTF-8" << "C" << true;
+    QTest::newRow("LC_ALL C over LANG") << "C" << "" << "tr_TR.UTF-8" << false;
+    QTest::newRow("LC_ALL over all") << "tr_TR.UTF-8" << "C" << "" << true;
+}
+
+void FormatsTest::ownRegionalSettings()
+{
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcNumeric);
+    QFETCH(QString, lang);
+    QProcessEnvironment env;
+    const std::pair<const char *, QString> variables[] = {{"LC_ALL", lcAll}, {"LC_NUMERIC", lcNumeric}, {"LANG", lang}};
+    for (const auto &[name, value] : variables)
+        if (!value.isEmpty())
+            env.insert(QString::fromLatin1(name), value);
+    QTEST(HasOwnRegionalSettings(env), "own");
+}
+
+void FormatsTest::noOwnSettingsGiveTurkish()
+{
+    // A user without regional settings sees the grids' numbers as the
+    // server's texts write them.
+    qputenv("LC_ALL", "C.UTF-8");
+    ApplyRegionalSettings();
+    QCOMPARE(FormatFloat(QStringLiteral("#,###,##0.00"), 1340.41), QStringLiteral("1.340,41"));
+    QCOMPARE(QLocale().toString(1609.16, 'f', 2), QStringLiteral("1.609,16"));
 }
 
 QTEST_GUILESS_MAIN(FormatsTest)
