@@ -13,6 +13,7 @@
 #include "sqlite/sqlitepromotionstore.h"
 #include "sqlite/sqlitesession.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +43,22 @@ QSqlDatabase openConnection(const QString &name, const QString &databaseName, co
         fail(QStringLiteral("Veritabanı açılamadı (%1)").arg(databaseName), error);
     }
     return db;
+}
+
+// SQLite opens a file it may not write read-only without a word, and then
+// every write fails; rewriting the header's user version finds that at start.
+void requireWritable(const QSqlDatabase &db, const QString &path)
+{
+    QSqlQuery q(db);
+    const bool written = q.exec(QStringLiteral("PRAGMA user_version")) && q.next()
+                         && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(q.value(0).toInt()));
+    if (written)
+        return;
+    const QFileInfo file(path);
+    const QString where = !file.isWritable() ? QStringLiteral("dosya salt okunur")
+                          : !QFileInfo(file.absolutePath()).isWritable() ? QStringLiteral("klasörü salt okunur")
+                                                                         : q.lastError().text();
+    throw StorageError(QStringLiteral("Veritabanına yazılamıyor (%1): %2").arg(path, where).toStdString());
 }
 
 } // namespace
@@ -385,6 +402,7 @@ SqliteStorageProvider::SqliteStorageProvider(const QString &path)
     openConnection(m_keeper, m_databaseName, m_options);
     try {
         if (!m_memory) {
+            requireWritable(QSqlDatabase::database(m_keeper, false), path);
             QSqlQuery q(QSqlDatabase::database(m_keeper, false));
             if (!q.prepare(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec())
                 fail(QStringLiteral("WAL"), q.lastError());

@@ -1,8 +1,10 @@
-// The demo web host of ravel-appserver (--web-port) and the process's
-// operations: --help, a log line per connection error, graceful stop.
+// The demo web host of ravel-appserver (--web-port), its HTTP limits, and
+// the process's operations: --help, a log line per connection error,
+// graceful stop, a database it may not write refused at start.
 #include "server/web/setupprogram.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +108,90 @@ int waitForExit(QProcess &process, int ms)
     return process.exitCode();
 }
 
+// One response read off a raw connection.
+struct RawResponse {
+    int status = 0;
+    QHash<QByteArray, QByteArray> headers;   // names in lower case
+    QByteArray body;
+};
+
+// The complete responses at the start of bytes; a HEAD answer has no body
+// whatever its Content-Length says.
+QList<RawResponse> parseResponses(QByteArray bytes, bool bodiless)
+{
+    QList<RawResponse> out;
+    for (;;) {
+        const qsizetype end = bytes.indexOf("\r\n\r\n");
+        if (end < 0)
+            return out;
+        const QList<QByteArray> lines = bytes.left(end).split('\n');
+        RawResponse r;
+        r.status = lines.first().split(' ').value(1).toInt();
+        for (const QByteArray &line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            r.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        const qsizetype length = bodiless ? 0 : r.headers.value("content-length").toLongLong();
+        if (bytes.size() < end + 4 + length)
+            return out;
+        r.body = bytes.mid(end + 4, length);
+        bytes.remove(0, end + 4 + length);
+        out.append(r);
+    }
+}
+
+struct RawExchange {
+    QList<RawResponse> responses;
+    bool closed = false;   // the server ended the connection
+};
+
+// Sends raw bytes to the web port and reads until the server closes, or
+// until `wanted` responses are in and a moment passed without more.
+RawExchange exchange(quint16 port, const QByteArray &request, int wanted = 1, bool bodiless = false)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    RawExchange out;
+    if (!socket.waitForConnected(5000))
+        return out;
+    socket.write(request);
+    QByteArray bytes;
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        const bool complete = parseResponses(bytes, bodiless).size() >= wanted;
+        if (!socket.waitForReadyRead(complete ? 300 : 1000)) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                bytes += socket.readAll();
+                out.closed = true;
+                break;
+            }
+            if (complete)
+                break;
+        }
+        bytes += socket.readAll();
+    }
+    out.responses = parseResponses(bytes, bodiless);
+    return out;
+}
+
+QByteArray get(const QByteArray &target, const QByteArray &method = "GET")
+{
+    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// The peak resident memory of a process in kB (Linux).
+qint64 peakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestServerWeb : public QObject {
@@ -116,6 +203,15 @@ private slots:
     void receivedValuesAreEscaped();
     void setupDownload();
     void unknownAddressIsNotFound();
+    void headAnswersLikeGetWithoutBody();
+    void methodsThePagesDoNotServe_data();
+    void methodsThePagesDoNotServe();
+    void malformedRequestsAreRefused_data();
+    void malformedRequestsAreRefused();
+    void requestsFollowOneAnotherOnAConnection();
+    void bodyPastTheLimitIsRefusedUnread();
+    void bigUploadKeepsMemoryBounded();
+    void headerPastTheLimitIsRefused();
     void setupProgramRunsSilently_data();
     void setupProgramRunsSilently();
     void helpNamesTheOptions();
@@ -124,6 +220,8 @@ private slots:
     void connectionErrorIsLogged();
     void stopSignalEndsGracefully_data();
     void stopSignalEndsGracefully();
+    void databaseItMayNotWriteIsRefused_data();
+    void databaseItMayNotWriteIsRefused();
 
 private:
     QUrl url(const QString &pathAndQuery) const
@@ -210,6 +308,145 @@ void TestServerWeb::unknownAddressIsNotFound()
     const Answer a = fetch(m_manager, url(QStringLiteral("/exe/Eski<Setup>.exe")));
     QCOMPARE(a.status, 404);
     QVERIFY(!a.body.contains("<Setup>"));
+}
+
+void TestServerWeb::headAnswersLikeGetWithoutBody()
+{
+    const RawExchange got = exchange(m_server.webPort, get("/exe/RavelOtoSetup.exe"));
+    const RawExchange head = exchange(m_server.webPort, get("/exe/RavelOtoSetup.exe", "HEAD"), 1, true);
+    QCOMPARE(head.responses.size(), 1);
+    QCOMPARE(head.responses.first().status, 200);
+    QCOMPARE(head.responses.first().headers.value("content-length"),
+             QByteArray::number(ravel::server::setupProgram().size()));
+    QCOMPARE(head.responses.first().headers.value("content-type"), got.responses.value(0).headers.value("content-type"));
+    QVERIFY(!head.closed);
+}
+
+void TestServerWeb::methodsThePagesDoNotServe_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    for (const char *method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "PROPFIND"})
+        QTest::newRow(method) << get("/odemeportal.html", method);
+    QTest::newRow("CONNECT") << QByteArray("CONNECT 127.0.0.1:9090 HTTP/1.1\r\nHost: 127.0.0.1:9090\r\n\r\n");
+    QTest::newRow("OPTIONS *") << QByteArray("OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QTest::newRow("POST with a small form")
+        << QByteArray("POST /formmailgonder.aspx HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\ncarino=12");
+}
+
+void TestServerWeb::methodsThePagesDoNotServe()
+{
+    QFETCH(QByteArray, request);
+    const RawExchange answer = exchange(m_server.webPort, request);
+    QCOMPARE(answer.responses.size(), 1);
+    const RawResponse &r = answer.responses.first();
+    QCOMPARE(r.status, 405);
+    QCOMPARE(r.headers.value("allow"), QByteArray("GET, HEAD"));
+    QVERIFY(!r.body.contains("Ravel Otomotiv"));
+}
+
+void TestServerWeb::malformedRequestsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 400;
+    QTest::newRow("two Hosts") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n") << 400;
+    QTest::newRow("extra blank in request line") << QByteArray("GET  / HTTP/1.1\r\nHost: a\r\n\r\n") << 400;
+    QTest::newRow("blank before colon") << QByteArray("GET / HTTP/1.1\r\nHost : a\r\n\r\n") << 400;
+    QTest::newRow("folded header") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nX-A: 1\r\n 2\r\n\r\n") << 400;
+    QTest::newRow("control character") << QByteArray("GET / HTTP/1.1\r\nHost: a\x01\r\n\r\n") << 400;
+    QTest::newRow("two lengths")
+        << QByteArray("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab") << 400;
+    QTest::newRow("length and chunks")
+        << QByteArray("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+        << 400;
+    QTest::newRow("negative length") << QByteArray("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n") << 400;
+    QTest::newRow("chunked body") << QByteArray("POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n") << 411;
+    QTest::newRow("HTTP/2.0") << QByteArray("GET / HTTP/2.0\r\nHost: a\r\n\r\n") << 505;
+    QTest::newRow("not HTTP") << QByteArray("GET / FTP/1.1\r\nHost: a\r\n\r\n") << 400;
+}
+
+void TestServerWeb::malformedRequestsAreRefused()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    const RawExchange answer = exchange(m_server.webPort, request);
+    QCOMPARE(answer.responses.size(), 1);
+    QCOMPARE(answer.responses.first().status, status);
+    QCOMPARE(answer.responses.first().headers.value("connection"), QByteArray("close"));
+    QVERIFY(answer.closed);
+}
+
+void TestServerWeb::requestsFollowOneAnotherOnAConnection()
+{
+    // Pipelined, with a small body that is read and dropped in between and
+    // a blank line before the last request.
+    const QByteArray requests = get("/") + "DELETE / HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nabcd"
+                                + "\r\n" + get("/odemeportal.html?carino=7");
+    const RawExchange answer = exchange(m_server.webPort, requests, 3);
+    QCOMPARE(answer.responses.size(), 3);
+    QCOMPARE(answer.responses.at(0).status, 200);
+    QCOMPARE(answer.responses.at(1).status, 405);
+    QCOMPARE(answer.responses.at(2).status, 200);
+    QVERIFY(answer.responses.at(2).body.contains("id=\"carino\">7<"));
+    QVERIFY(!answer.closed);
+
+    const RawExchange closing = exchange(m_server.webPort, "GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    QCOMPARE(closing.responses.value(0).status, 200);
+    QVERIFY(closing.closed);
+}
+
+void TestServerWeb::bodyPastTheLimitIsRefusedUnread()
+{
+    const RawExchange answer =
+        exchange(m_server.webPort, "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 314572800\r\n\r\n" + QByteArray(1000, 'x'));
+    QCOMPARE(answer.responses.size(), 1);
+    QCOMPARE(answer.responses.first().status, 413);
+    QVERIFY(answer.closed);
+}
+
+void TestServerWeb::bigUploadKeepsMemoryBounded()
+{
+    const qint64 pid = m_server.process.processId();
+    QVERIFY(exchange(m_server.webPort, get("/")).responses.size() == 1);
+    const qint64 before = peakMemoryKb(pid);
+    QVERIFY(before > 0);
+
+    // A 300 MB upload sent as fast as the server takes it.
+    const qint64 size = 300LL * 1024 * 1024;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_server.webPort);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("POST /formmailgonder.aspx HTTP/1.1\r\nHost: a\r\nContent-Length: " + QByteArray::number(size)
+                 + "\r\n\r\n");
+    const QByteArray chunk(1024 * 1024, 'x');
+    qint64 sent = 0;
+    const QDeadlineTimer deadline(30000);
+    while (sent < size && socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.write(chunk);
+        if (!socket.waitForBytesWritten(2000))
+            break;
+        sent += chunk.size();
+    }
+    const QByteArray answer = socket.readAll();
+    const qint64 after = peakMemoryKb(pid);
+    QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("peak memory grew from %1 kB to %2 kB")
+                                                         .arg(before).arg(after)));
+    QVERIFY2(sent < 64LL * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes taken").arg(sent)));
+    QVERIFY(answer.isEmpty() || answer.startsWith("HTTP/1.1 413"));
+    // The host still serves.
+    QCOMPARE(exchange(m_server.webPort, get("/")).responses.value(0).status, 200);
+}
+
+void TestServerWeb::headerPastTheLimitIsRefused()
+{
+    const QByteArray longHeader = "X-Long: " + QByteArray(20 * 1024, 'a') + "\r\n";
+    const RawExchange answer = exchange(m_server.webPort, "GET / HTTP/1.1\r\nHost: a\r\n" + longHeader + "\r\n");
+    QCOMPARE(answer.responses.size(), 1);
+    QCOMPARE(answer.responses.first().status, 431);
+    QVERIFY(answer.closed);
+    // Just within the limit is served.
+    const QByteArray fits = "X-Long: " + QByteArray(15 * 1024, 'a') + "\r\n";
+    QCOMPARE(exchange(m_server.webPort, "GET / HTTP/1.1\r\nHost: a\r\n" + fits + "\r\n").responses.value(0).status, 200);
 }
 
 void TestServerWeb::setupProgramRunsSilently_data()
@@ -323,6 +560,54 @@ void TestServerWeb::stopSignalEndsGracefully()
     QTcpSocket late;
     late.connectToHost(QStringLiteral("127.0.0.1"), server.port);
     QVERIFY(!late.waitForConnected(2000));
+}
+
+void TestServerWeb::databaseItMayNotWriteIsRefused_data()
+{
+    QTest::addColumn<bool>("folderReadOnly");   // else the file is
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << false << QStringLiteral("dosya salt okunur");
+    QTest::newRow("read-only folder") << true << QStringLiteral("klasörü salt okunur");
+}
+
+void TestServerWeb::databaseItMayNotWriteIsRefused()
+{
+    QFETCH(bool, folderReadOnly);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ravel.db"));
+    QProcess create;
+    create.start(QStringLiteral(RAVEL_APPSERVER_PATH), {QStringLiteral("--db"), path, QStringLiteral("--outbox")});
+    QCOMPARE(waitForExit(create, 20000), 0);
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOwner
+                     | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(dir.path(), folderReadOnly ? all : all | writable));
+    QVERIFY(QFile::setPermissions(path, folderReadOnly ? readable | writable : readable));
+
+    // Permissions do not bind root: the server then runs as "nobody".
+    QString program = QStringLiteral(RAVEL_APPSERVER_PATH);
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), path};
+    if (::geteuid() == 0) {
+        arguments.prepend(program);
+        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups")} + arguments;
+        program = QStringLiteral("setpriv");
+    }
+    QProcess server;
+    server.start(program, arguments);
+    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
+    const int code = waitForExit(server, 20000);
+    if (code == -1)
+        server.kill();
+    const QString log = QString::fromUtf8(server.readAllStandardError());
+    QVERIFY(QFile::setPermissions(dir.path(), all | writable));   // so that it can be removed
+    QCOMPARE(code, 1);
+    QVERIFY2(log.contains(QStringLiteral("Veritabanına yazılamıyor (%1): %2").arg(path, reason)), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("listening")));
 }
 
 QTEST_MAIN(TestServerWeb)
