@@ -2,9 +2,13 @@
 
 #include "machineregistration.h"
 
+#include <QDebug>
+
 namespace ravel::server {
 
 namespace {
+
+constexpr int kMaxCredentialLength = 200;
 
 ClientSession::Answer refuse(const QString &message)
 {
@@ -13,8 +17,8 @@ ClientSession::Answer refuse(const QString &message)
 
 } // namespace
 
-ClientSession::ClientSession(Storage &storage, const MethodDispatcher &dispatcher)
-    : m_storage(storage), m_dispatcher(dispatcher)
+ClientSession::ClientSession(Storage &storage, const MethodDispatcher &dispatcher, const QString &peer)
+    : m_storage(storage), m_dispatcher(dispatcher), m_peer(peer)
 {
 }
 
@@ -34,7 +38,7 @@ ClientSession::Answer ClientSession::handle(const QByteArray &body)
         if (peekMessageKind(body) != MessageKind::Call)
             return refuse(QStringLiteral("Beklenmeyen ileti: bağlantı açıkken yalnızca yöntem çağrısı gönderilir."));
         const CallRequest request = decodeCall(body);
-        CallContext context{m_storage, m_user ? &*m_user : nullptr};
+        CallContext context{m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine};
         return {encodeReply(m_dispatcher.dispatch(context, request)), false};
     } catch (const ProtocolError &e) {
         return refuse(QStringLiteral("Geçersiz ileti: ") + QString::fromStdString(e.what()));
@@ -54,39 +58,42 @@ ClientSession::Answer ClientSession::greet(const QByteArray &body)
     if (hello.protocol != kProtocolVersion)
         return refuse(QStringLiteral("Desteklenmeyen protokol sürümü: %1 (sunucu: %2).")
                           .arg(hello.protocol).arg(kProtocolVersion));
-    if (!hello.machineId.isEmpty() || !hello.user.isEmpty() || !hello.password.isEmpty()) {
-        QString error;
-        m_user = authenticate(hello, &error);
-        if (!m_user)
-            return refuse(error);
+    if (hello.machineId.size() > kMaxMachineIdLength || hello.user.size() > kMaxCredentialLength
+        || hello.password.size() > kMaxCredentialLength)
+        return refuse(QStringLiteral("Geçersiz el sıkışma: makine kimliği, kullanıcı adı veya şifre çok uzun."));
+
+    Answer answer{encodeReply(Reply()), false};
+    // Credentials that do not match still open the connection, as one before
+    // login: the login's BuyukGetir then withholds the name and password.
+    // A handshake without any is no guess and is not throttled.
+    if (!hello.user.isEmpty() || !hello.password.isEmpty()) {
+        bool matched = false;
+        try {
+            matched = authenticate(hello);
+        } catch (const StorageError &) {
+            return refuse(QStringLiteral("Sunucu hatası: kullanıcı okunamadı."));
+        }
+        const LoginThrottle::Verdict verdict = m_dispatcher.loginThrottle().attempt(hello.machineId, m_peer, matched);
+        answer.delayMs = verdict.delayMs;
+        if (!matched)
+            qWarning() << "login: wrong user name or password for machine" << hello.machineId << "from"
+                       << m_peer << "-" << verdict.failures << "failures, answered after" << verdict.delayMs
+                       << "ms";
     }
     m_greeted = true;
-    return {encodeReply(Reply()), false};
+    return answer;
 }
 
-std::optional<TSonucBilgisi> ClientSession::authenticate(const Hello &hello, QString *error)
+bool ClientSession::authenticate(const Hello &hello)
 {
-    const QString refused = QStringLiteral("Kimlik doğrulanamadı: makine kimliği, kullanıcı adı veya şifre hatalı.");
-    if (hello.machineId.size() > kMaxMachineIdLength) {
-        *error = refused;
-        return std::nullopt;
-    }
-    try {
-        std::optional<TSonucBilgisi> record = m_storage.userRecordByMachine(hello.machineId);
-        // The same comparison as the login window: exact texts.
-        if (!record || record->ADI != hello.user || record->SIFRE != hello.password) {
-            *error = refused;
-            return std::nullopt;
-        }
-        if (record->AKTIF != 1) {
-            *error = QStringLiteral("Kimlik doğrulanamadı: kullanıcı hesabı etkin değil.");
-            return std::nullopt;
-        }
-        return record;
-    } catch (const StorageError &) {
-        *error = QStringLiteral("Sunucu hatası: kullanıcı okunamadı.");
-        return std::nullopt;
-    }
+    std::optional<TSonucBilgisi> record = m_storage.userRecordByMachine(hello.machineId);
+    // The same comparison as the login window: exact texts.
+    if (hello.machineId.isEmpty() || !record || record->ADI != hello.user || record->SIFRE != hello.password)
+        return false;
+    m_verifiedMachine = hello.machineId;
+    if (record->AKTIF == 1)
+        m_user = std::move(record);
+    return true;
 }
 
 } // namespace ravel::server

@@ -13,11 +13,14 @@ namespace ravel::server {
 
 class ClientSession {
 public:
-    ClientSession(Storage &storage, const MethodDispatcher &dispatcher);
+    // peer: the client's address without its port (an IPv6 /64 network), for
+    // the login throttle.
+    ClientSession(Storage &storage, const MethodDispatcher &dispatcher, const QString &peer = {});
 
     struct Answer {
         QByteArray reply;    // encoded Reply
         bool close = false;  // end the connection after sending it
+        int delayMs = 0;
     };
 
     Answer handle(const QByteArray &body);
@@ -30,12 +33,16 @@ public:
 
 private:
     Answer greet(const QByteArray &body);
-    std::optional<TSonucBilgisi> authenticate(const Hello &hello, QString *error);
+    // Checks the handshake's credentials against the machine's registration;
+    // false when they do not match. Throws StorageError.
+    bool authenticate(const Hello &hello);
 
     Storage &m_storage;
     const MethodDispatcher &m_dispatcher;
+    const QString m_peer;
     bool m_greeted = false;
     std::optional<TSonucBilgisi> m_user;
+    QString m_verifiedMachine;
 };
 
 } // namespace ravel::server

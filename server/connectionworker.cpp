@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 
 namespace ravel::server {
@@ -86,7 +87,7 @@ void ConnectionWorker::run()
         closeWith(socket, QStringLiteral("Sunucu hatası: veritabanına bağlanılamadı."), m_limits.writeTimeoutMs);
         return;
     }
-    ClientSession session(*storage, m_dispatcher);
+    ClientSession session(*storage, m_dispatcher, socket.peerAddress().toString());
 
     for (;;) {
         switch (waitForHeader(socket, m_limits.idleTimeoutMs)) {
@@ -123,6 +124,7 @@ void ConnectionWorker::run()
             closeWith(socket, QStringLiteral("Sunucu hatası: istek işlenemedi."), m_limits.writeTimeoutMs);
             return;
         }
+        QThread::msleep(ulong(answer.delayMs));   // until the event-driven layer sends late replies
         const bool sent = writeFrame(socket, answer.reply, m_limits.writeTimeoutMs, &error);
         if (!sent)
             logConnectionError(socket, QStringLiteral("reply not sent: ") + error);

@@ -18,7 +18,10 @@ Reply failure(const QString &message)
 
 } // namespace
 
-MethodDispatcher::MethodDispatcher(MethodRegistry registry) : m_registry(std::move(registry)) {}
+MethodDispatcher::MethodDispatcher(MethodRegistry registry, LoginThrottle::Settings throttle)
+    : m_registry(std::move(registry)), m_loginThrottle(std::make_shared<LoginThrottle>(throttle))
+{
+}
 
 bool MethodDispatcher::openBeforeLogin(const QString &method)
 {

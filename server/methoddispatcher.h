@@ -4,13 +4,16 @@
 // runs the method's handler. Never throws; every failure becomes an error
 // reply with a message for the caller.
 
+#include "loginthrottle.h"
 #include "methodregistry.h"
+
+#include <memory>
 
 namespace ravel::server {
 
 class MethodDispatcher {
 public:
-    explicit MethodDispatcher(MethodRegistry registry);
+    explicit MethodDispatcher(MethodRegistry registry, LoginThrottle::Settings throttle = {});
 
     Reply dispatch(CallContext &context, const CallRequest &request) const;
 
@@ -22,8 +25,12 @@ public:
     static QString notImplementedMessage(const QString &method);
     static QString unknownMethodMessage(const QString &method);
 
+    // Shared by every session of the server (and every copy of this object).
+    LoginThrottle &loginThrottle() const { return *m_loginThrottle; }
+
 private:
     MethodRegistry m_registry;
+    std::shared_ptr<LoginThrottle> m_loginThrottle;
 };
 
 } // namespace ravel::server

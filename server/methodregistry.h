@@ -18,6 +18,9 @@ namespace ravel::server {
 struct CallContext {
     Storage &storage;
     const TSonucBilgisi *user;   // the authenticated user; null before login
+    // The machine ID whose registered user name and password the handshake
+    // carried (also for an inactive account); empty when it carried others.
+    QString verifiedMachine = {};
 };
 
 // The answer of a handler: the result and the out parameters in order.

@@ -41,7 +41,11 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
                                  QStringLiteral("Also serve the firm's web pages and the setup download over HTTP "
                                                 "on this port (0: any free port, printed as \"web on PORT\")."),
                                  QStringLiteral("N"));
-    parser.addOptions({help, port, db, demo, machine, idle, web});
+    const QCommandLineOption throttle(QStringLiteral("login-throttle-ms"),
+                                      QStringLiteral("After 3 wrong logins for a machine or from an address, answer its "
+                                                     "handshakes this late, doubling up to 16 times as late."),
+                                      QStringLiteral("MS"), QStringLiteral("250"));
+    parser.addOptions({help, port, db, demo, machine, idle, web, throttle});
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
@@ -68,6 +72,9 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     if (!ok || o.idleTimeoutSeconds <= 0 || o.idleTimeoutSeconds > 24 * 3600)
         return error(QStringLiteral("--idle-timeout must be a number of seconds above 0, not \"%1\"")
                          .arg(parser.value(idle)), parser);
+    o.loginThrottleMs = parser.value(throttle).toInt(&ok);
+    if (!ok || o.loginThrottleMs < 0 || o.loginThrottleMs > 60000)
+        return error(QStringLiteral("--login-throttle-ms must be 0..60000, not \"%1\"").arg(parser.value(throttle)), parser);
     if (parser.isSet(web)) {
         const uint webPort = parser.value(web).toUInt(&ok);
         if (!ok || webPort > 65535)

@@ -1,7 +1,7 @@
 #pragma once
 // Command line of ravel-appserver:
 //   [--port N] [--db FILE|:memory:] [--demo] [--register-machine ID[:KIND]]...
-//   [--idle-timeout SECONDS] [--web-port N]
+//   [--idle-timeout SECONDS] [--web-port N] [--login-throttle-ms MS]
 
 #include "machineregistration.h"
 
@@ -21,6 +21,7 @@ struct ServerOptions {
     double idleTimeoutSeconds = 300;
     std::optional<quint16> webPort;      // the demo web host; none: not served, 0: any free port
     bool listOutbox = false;             // --outbox: print the outbox and stop
+    int loginThrottleMs = 250;           // first delay after repeated wrong logins
 };
 
 struct ParsedOptions {

@@ -51,7 +51,8 @@ int runAppServer(QCoreApplication &app)
 
         ConnectionLimits limits;
         limits.idleTimeoutMs = int(options.idleTimeoutSeconds * 1000);
-        AppServer server(provider, MethodDispatcher(buildMethodRegistry()), limits);
+        const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
+        AppServer server(provider, MethodDispatcher(buildMethodRegistry(), throttle), limits);
         if (!server.listen(QHostAddress::Any, options.port)) {
             printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(server.errorString()));
             return 1;

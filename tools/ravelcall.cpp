@@ -13,6 +13,7 @@ namespace {
 
 const QString kHostVariable = QStringLiteral("RAVEL_HOST");
 const QString kPortVariable = QStringLiteral("RAVEL_PORT");
+const QString kPasswordVariable = QStringLiteral("RAVEL_PASSWORD");
 
 void print(FILE *stream, const QString &text)
 {
@@ -28,22 +29,32 @@ QString methodList()
     return s;
 }
 
-// The logged-in user record of the workstation: BuyukGetir on an
-// unauthenticated connection, as the login window does it.
-TSonucBilgisi logIn(ServiceConnection &connection, const QString &machineId)
+// Who logs in: --machine with --user and a password, or nobody.
+struct Login {
+    QString machine;
+    QString user;
+    QString password;
+};
+
+// The user record of the workstation, over a connection whose handshake
+// carried the login: the server shows the name and password only to the
+// one who gave them, so a blank pair means they were wrong.
+TSonucBilgisi logIn(TServerMethods1Client &client, const Login &login)
 {
-    connection.Open();
-    TServerMethods1Client client(connection);
-    const WireValue answer = client.Call(QStringLiteral("BuyukGetir"), {WireValue::string(machineId)});
-    connection.Close();
+    const WireValue answer = client.Call(QStringLiteral("BuyukGetir"), {WireValue::string(login.machine)});
     if (answer.isNull())
         throw ServiceError("BuyukGetir returned no user record");
     TSonucBilgisi user = Unmarshal<TSonucBilgisi>(answer.object);
     if (!user.Varmi)
         throw ServiceError(QStringLiteral("machine ID \"%1\" is not registered on the server")
-                               .arg(machineId).toStdString());
-    user.BILGISAYARID = machineId;
-    connection.setAuthentication(machineId, user.ADI, user.SIFRE);
+                               .arg(login.machine).toStdString());
+    if (user.ADI != login.user || user.SIFRE != login.password)
+        throw ServiceError(QStringLiteral("user name or password wrong for machine ID \"%1\"")
+                               .arg(login.machine).toStdString());
+    if (user.AKTIF != 1)
+        throw ServiceError(QStringLiteral("the account of machine ID \"%1\" is not active")
+                               .arg(login.machine).toStdString());
+    user.BILGISAYARID = login.machine;
     return user;
 }
 
@@ -55,7 +66,8 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
     parser.setApplicationDescription(QStringLiteral(
         "Calls one remote method of the Ravel application server and prints the answer as JSON.\n"
         "A TSonucBilgisi parameter takes no ARG: it is the logged-in user record with --machine,\n"
-        "else a new default record."));
+        "else a new default record. --machine logs in with --user and the password from\n"
+        "--password or $%1.").arg(kPasswordVariable));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host (default $%1 or localhost).").arg(kHostVariable),
@@ -65,7 +77,12 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
     const QCommandLineOption machine(QStringLiteral("machine"),
                                      QStringLiteral("Log in as the user registered for this machine ID."),
                                      QStringLiteral("ID"));
-    parser.addOptions({help, host, port, machine});
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name of the login (with --machine)."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Password of the login (default $%1).").arg(kPasswordVariable),
+                                      QStringLiteral("PASSWORD"));
+    parser.addOptions({help, host, port, machine, user, password});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Its arguments in catalogue order."),
                                  QStringLiteral("[ARG...]"));
@@ -97,23 +114,37 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
     if (!ok || portValue == 0 || portValue > 65535)
         return usage(QStringLiteral("port must be 1..65535, not \"%1\"").arg(portText));
 
+    // The words are checked before anything is sent; the user record goes in after the login.
+    QString problem;
+    if (!parseCallArguments(*method, words, TSonucBilgisi(), &problem))
+        return usage(problem + QStringLiteral("\nusage: ravel-call [options] ") + methodSynopsis(*method));
+
+    Login login;
+    if (parser.isSet(machine)) {
+        login.machine = parser.value(machine);
+        login.user = parser.value(user);
+        login.password = parser.isSet(password)
+                             ? parser.value(password)
+                             : qEnvironmentVariable(kPasswordVariable.toLatin1().constData());
+        if (login.user.isEmpty())
+            return usage(QStringLiteral("--machine needs --user NAME"));
+        if (login.password.isEmpty())
+            return usage(QStringLiteral("--machine needs a password: --password PASSWORD or $%1").arg(kPasswordVariable));
+    } else if (parser.isSet(user) || parser.isSet(password)) {
+        return usage(QStringLiteral("--user and --password log in only with --machine ID"));
+    }
+
     ServiceConnection connection;
     connection.setHostName(hostValue);
     connection.setPort(quint16(portValue));
+    connection.setAuthentication(login.machine, login.user, login.password);
     try {
-        TSonucBilgisi user;
-        if (parser.isSet(machine))
-            user = logIn(connection, parser.value(machine));
-
-        QString problem;
-        const std::optional<QList<WireValue>> args = parseCallArguments(*method, words, user, &problem);
-        if (!args)
-            return usage(problem + QStringLiteral("\nusage: ravel-call [options] ") + methodSynopsis(*method));
-
         connection.Open();
         TServerMethods1Client client(connection);
+        const TSonucBilgisi record = login.machine.isEmpty() ? TSonucBilgisi() : logIn(client, login);
+        const QList<WireValue> args = *parseCallArguments(*method, words, record, &problem);
         QList<WireValue> outs;
-        const WireValue result = client.Call(method->name, *args, &outs);
+        const WireValue result = client.Call(method->name, args, &outs);
         const QByteArray json = callOutputJson(*method, result, outs);
         connection.Close();
         std::fwrite(json.constData(), 1, size_t(json.size()), out);

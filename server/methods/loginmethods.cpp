@@ -4,14 +4,36 @@
 
 namespace ravel::server {
 
+namespace {
+
+// The client version the server publishes as current ("client_version").
+int publishedClientVersion(Storage &storage)
+{
+    bool ok = false;
+    const int version = storage.setting(QStringLiteral("client_version")).toInt(&ok);
+    return ok ? version : TSonucBilgisi().Version;
+}
+
+} // namespace
+
 MethodResult BuyukGetir(CallContext &context, const QList<WireValue> &args)
 {
     const QString idsi = args.at(0).scalar.toString();
     if (idsi.size() > kMaxMachineIdLength)
         throw MethodError(QStringLiteral("BuyukGetir: makine kimliği %1 karakterden uzun olamaz.")
                               .arg(kMaxMachineIdLength));
-    const std::optional<TSonucBilgisi> record = context.storage.userRecordByMachine(idsi);
-    return {WireValue::obj(Marshal(record ? *record : TSonucBilgisi())), {}};
+    std::optional<TSonucBilgisi> record = context.storage.userRecordByMachine(idsi);
+    if (!record) {
+        // Not registered: straight to the request form, never to an update.
+        TSonucBilgisi unknown;
+        unknown.Version = publishedClientVersion(context.storage);
+        return {WireValue::obj(Marshal(unknown)), {}};
+    }
+    if (context.verifiedMachine.isEmpty() || context.verifiedMachine != idsi) {
+        record->ADI.clear();
+        record->SIFRE.clear();
+    }
+    return {WireValue::obj(Marshal(*record)), {}};
 }
 
 void registerLoginMethods(MethodRegistry &registry)

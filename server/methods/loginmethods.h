@@ -5,8 +5,11 @@
 
 namespace ravel::server {
 
-// BuyukGetir(idsi): the user record registered for the machine ID, or a
-// record with Varmi false (every other field at its default) when none is.
+// BuyukGetir(idsi): the user record registered for the machine ID. Its user
+// name and password only to a connection whose handshake carried exactly
+// those for this machine; anyone else gets them blank and the rest as it is.
+// An unknown machine ID gets a record with Varmi false and the published
+// client version (every other field at its default).
 MethodResult BuyukGetir(CallContext &context, const QList<WireValue> &args);
 
 void registerLoginMethods(MethodRegistry &registry);

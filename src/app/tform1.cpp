@@ -256,7 +256,7 @@ void TForm1::Giris()
     settings.downloadHost = m_options.downloadHost.text();
     settings.customerSelection = m_customerSelection;
     {
-        Tgirisform girisform(bagc, sbilgi, settings, this);
+        Tgirisform girisform(bagc, sbilgi, settings);
         if (dialogs().showModal(&girisform) != QDialog::Accepted) {
             shell().terminate(0);
             return;

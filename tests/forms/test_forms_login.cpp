@@ -1,6 +1,7 @@
 // The login window on its real widgets against the fake server: the
 // remembered login, the Enter rules, the decision in its order and the
-// ways the process ends.
+// ways the process ends; and the login against the real ravel-appserver,
+// which shows the name and password only to the one who typed them.
 
 #include "customerselection/customerselection.h"
 #include "login/rememberedlogin.h"
@@ -8,6 +9,7 @@
 #include "update/tdosyaindir.h"
 #include "webrequest/tformistekyeni.h"
 
+#include "appserverprocess.h"
 #include "fakeserver.h"
 #include "fixedworkstation.h"
 #include "recordingshell.h"
@@ -114,7 +116,38 @@ private:
                                  20000);
     }
 
+    // The login connection opened with the machine ID and what was typed.
+    static void expectTypedLoginInHandshake(const Fixture &f, const Tgirisform &form)
+    {
+        const QList<Hello> hellos = f.server.hellos();
+        QCOMPARE(hellos.size(), 1);
+        QCOMPARE(hellos[0].machineId, form.idsi);
+        QCOMPARE(hellos[0].user, form.adi->text());
+        QCOMPARE(hellos[0].password, form.sifre->text());
+    }
+
+    test::AppServerProcess m_realServer;
+
 private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_realServer.start({QStringLiteral("--register-machine"), QStringLiteral("WD-TEST0001")}, &error),
+                 qPrintable(error));
+    }
+
+    void isATopLevelWindowOfItsOwn()
+    {
+        Fixture f;
+        Tgirisform form(f.bagc, f.sbilgi, f.settings);
+        // A normal window without an owner gets its own taskbar entry; a tool
+        // window or an owned one does not.
+        QCOMPARE(form.parentWidget(), nullptr);
+        QCOMPARE(form.windowType(), Qt::Window);
+        QCOMPARE(form.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Giriş"));
+    }
+
     void rememberedLogin_data()
     {
         QTest::addColumn<QString>("content");
@@ -184,37 +217,46 @@ private slots:
 
     void refusedCredentials_data()
     {
+        QTest::addColumn<QString>("recordName");
         QTest::addColumn<QString>("recordPassword");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("aktif");
         QTest::addColumn<bool>("iniWritten");
-        QTest::newRow("wrong password") << "GIZLI" << "YANLIS" << 1 << false;
-        QTest::newRow("AKTIF 0") << "GIZLI" << "GIZLI" << 0 << true;
+        QTest::newRow("wrong password") << "BAYI1" << "GIZLI" << "BAYI1" << "YANLIS" << 1 << false;
+        QTest::newRow("AKTIF 0") << "BAYI1" << "GIZLI" << "BAYI1" << "GIZLI" << 0 << true;
         // The field upper-cases what it gets, so a lower-case password never matches.
-        QTest::newRow("record password in lower case") << "gizli" << "gizli" << 1 << false;
+        QTest::newRow("record password in lower case") << "BAYI1" << "gizli" << "BAYI1" << "gizli" << 1 << false;
+        // The server withholds the name and password from a wrong login.
+        QTest::newRow("withheld") << "" << "" << "BAYI1" << "YANLIS" << 1 << false;
+        QTest::newRow("withheld, fields empty") << "" << "" << "" << "" << 1 << false;
     }
     void refusedCredentials()
     {
+        QFETCH(QString, name);
         QFETCH(QString, password);
         Fixture f;
         TSonucBilgisi user = registeredUser();
+        QFETCH(QString, recordName);
         QFETCH(QString, recordPassword);
         QFETCH(int, aktif);
         QFETCH(bool, iniWritten);
+        user.ADI = recordName;
         user.SIFRE = recordPassword;
         user.AKTIF = aktif;
         f.answer(user);
         Tgirisform form(f.bagc, f.sbilgi, f.settings);
         form.benihatirla->setChecked(false);
         form.show();
-        login(form, f, QStringLiteral("BAYI1"), password);
+        login(form, f, name, password);
 
         QCOMPARE(f.dialogs.last().text, QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"));
         QCOMPARE(f.dialogs.last().msgKind, MsgKind::Warning);
         QVERIFY(!f.shell.terminated());
         QVERIFY(form.result() != QDialog::Accepted);
         QCOMPARE(form.Button1->text(), QStringLiteral("Giriş!"));
-        QCOMPARE(form.adi->selectedText(), QStringLiteral("BAYI1"));
+        QCOMPARE(form.adi->selectedText(), name);
+        QVERIFY(f.bagc.userName().isEmpty());   // the main connection stays without a login
         QCOMPARE(QFileInfo::exists(f.iniPath()), iniWritten);
         if (QFileInfo::exists(f.iniPath())) {
             const IniFile ini(f.iniPath());
@@ -227,6 +269,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].method, QStringLiteral("BuyukGetir"));
         QCOMPARE(requests[0].params.at(0).scalar.toString(), form.idsi);
+        expectTypedLoginInHandshake(f, form);
     }
 
     void successfulLogin_data()
@@ -270,6 +313,7 @@ private slots:
         QCOMPARE(f.bagc.password(), QStringLiteral("GIZLI"));
         QCOMPARE(f.bagc.machineId(), form.idsi);
         QVERIFY(QFileInfo::exists(f.iniPath()));
+        expectTypedLoginInHandshake(f, form);
     }
 
     void unregisteredWorkstation_data()
@@ -333,6 +377,52 @@ private slots:
         form.show();
         login(form, f, QStringLiteral("BAYI1"), QStringLiteral("GIZLI"));
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Bağlantı Kurulamadı !")});
+    }
+
+    // Against the real server: a wrong password gets the record without name
+    // and password, an unregistered workstation goes to the request form
+    // without an update first, and the right login gets in.
+    void loginAgainstTheRealServer_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("rightPassword");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("windows");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right login") << "WD-TEST0001" << true << QStringList{} << QStringList{} << true;
+        QTest::newRow("wrong password")
+            << "WD-TEST0001" << false
+            << QStringList{QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !")} << QStringList{}
+            << false;
+        QTest::newRow("unknown machine")
+            << "WD-NOT-REGISTERED" << true << QStringList{}
+            << QStringList{"ravel::Tformistekyeni", "Ravel Otomotiv B2B İstek Formu",
+                           "https://web.example:8443/formmailgonder.aspx?carino=0&kullanici= &id=WD-NOT-REGISTERED"}
+            << false;
+    }
+    void loginAgainstTheRealServer()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, rightPassword);
+        Fixture f;
+        f.ws.setDiskSerial(serial);
+        m_realServer.configure(f.bagc);
+        f.settings.serviceHost = f.bagc.hostName();
+        const auto registered = m_realServer.login(QStringLiteral("WD-TEST0001"));
+        Tgirisform form(f.bagc, f.sbilgi, f.settings);
+        QCOMPARE(form.idsi, serial);
+        form.show();
+        login(form, f, registered.user, rightPassword ? registered.password : QStringLiteral("YANLIS"));
+        QStringList messages;
+        for (const DialogCall &call : f.dialogs.calls())
+            if (call.kind == DialogCall::Message)
+                messages << call.text;
+        QTEST(messages, "messages");
+        QTEST(f.modalWindows, "windows");
+        QTEST(form.result() == QDialog::Accepted, "accepted");
+        // The record shows the name and password only to the right login.
+        QCOMPARE(f.sbilgi.ADI, rightPassword && f.sbilgi.Varmi ? registered.user : QString());
+        QCOMPARE(f.sbilgi.SIFRE, rightPassword && f.sbilgi.Varmi ? registered.password : QString());
     }
 
     void cancelEndsTheProcess()

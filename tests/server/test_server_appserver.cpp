@@ -88,17 +88,20 @@ private:
         return c;
     }
 
-    // BuyukGetir over a fresh unauthenticated connection.
-    TSonucBilgisi buyukGetir(const QString &id)
+    // BuyukGetir over the connection, opened with its handshake.
+    static TSonucBilgisi buyukGetir(ServiceConnection &c, const QString &id)
     {
-        auto c = connection();
-        c->Open();
-        TServerMethods1Client client(*c);
+        if (!c.Connected())
+            c.Open();
+        TServerMethods1Client client(c);
         TSonucBilgisi *record = client.BuyukGetir(id);
         if (!record)
             throw std::runtime_error("null record");
         return *record;
     }
+
+    // BuyukGetir over a fresh connection without credentials.
+    TSonucBilgisi buyukGetir(const QString &id) { return buyukGetir(*connection(), id); }
 
     QString callError(ServiceConnection &c, const QString &method, const QList<WireValue> &args)
     {
@@ -122,7 +125,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QStringList args{QStringLiteral("--idle-timeout"), QString::number(kIdleTimeoutMs / 1000.0)};
+        // Wrong logins below must not slow the rest down.
+        QStringList args{QStringLiteral("--idle-timeout"), QString::number(kIdleTimeoutMs / 1000.0),
+                         QStringLiteral("--login-throttle-ms"), QStringLiteral("1")};
         for (const QString &m : kMachines)
             args << QStringLiteral("--register-machine") << m;
         QString error;
@@ -152,7 +157,7 @@ private slots:
             for (QChar ch : s)
                 QVERIFY2(ch.unicode() < 128, qPrintable(s));
 
-        const TSonucBilgisi r = buyukGetir(machine);
+        const TSonucBilgisi r = buyukGetir(*connection(machine), machine);
         QVERIFY(r.Varmi);
         QCOMPARE(r.BILGISAYARID, machine);
         QCOMPARE(r.ADI, login.user);
@@ -171,10 +176,15 @@ private slots:
         }
     }
 
-    void unknownMachineGetsEmptyRecord()
+    // An unregistered workstation goes straight to the request form: the
+    // published version, so that the client does not update first.
+    void unknownMachineGetsThePublishedVersion()
     {
         const TSonucBilgisi r = buyukGetir(QStringLiteral("NO-SUCH-WORKSTATION"));
-        QCOMPARE(Marshal(r), Marshal(TSonucBilgisi()));
+        TSonucBilgisi expected;
+        expected.Varmi = false;
+        expected.Version = 11;
+        QCOMPARE(Marshal(r), Marshal(expected));
     }
 
     void overlongMachineIdIsRefused()
@@ -200,27 +210,104 @@ private slots:
         QCOMPARE(callError(*c, QStringLiteral("BuyukGetir"), {WireValue::string(QStringLiteral("WS-KIND3"))}), QString());
     }
 
-    void wrongCredentialsAreRefusedAtHandshake_data()
+    // The handshake's credentials never refuse the connection; they decide
+    // whether BuyukGetir shows the name and password and whether the
+    // connection is logged in.
+    void handshakeDecidesWhatBuyukGetirReveals_data()
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        const auto login = m_server.login(QStringLiteral("WS-DEALER"));
-        QTest::newRow("wrong password") << login.machine << login.user << login.password + QLatin1Char('X');
-        QTest::newRow("lower-case password") << login.machine << login.user << login.password.toLower();
-        QTest::newRow("other machine") << QStringLiteral("WS-KIND4") << login.user << login.password;
-        QTest::newRow("unknown machine") << QStringLiteral("NOPE") << login.user << login.password;
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("revealed");
+        QTest::addColumn<bool>("loggedIn");
+        const auto dealer = m_server.login(QStringLiteral("WS-DEALER"));
+        const auto other = m_server.login(QStringLiteral("WS-KIND4"));
+        const QString asked = dealer.machine;
+        QTest::newRow("right") << dealer.machine << dealer.user << dealer.password << asked << true << true;
+        QTest::newRow("wrong password") << dealer.machine << dealer.user << dealer.password + QLatin1Char('X')
+                                        << asked << false << false;
+        QTest::newRow("lower-case password") << dealer.machine << dealer.user << dealer.password.toLower() << asked
+                                             << false << false;
+        QTest::newRow("wrong user") << dealer.machine << other.user << dealer.password << asked << false << false;
+        QTest::newRow("another machine's login") << dealer.machine << other.user << other.password << asked << false
+                                                 << false;
+        QTest::newRow("right login, other machine asked") << other.machine << other.user << other.password << asked
+                                                          << false << true;
+        QTest::newRow("unknown machine") << QStringLiteral("NOPE") << dealer.user << dealer.password << asked << false
+                                         << false;
+        QTest::newRow("machine ID only") << dealer.machine << QString() << QString() << asked << false << false;
+        QTest::newRow("no credentials") << QString() << QString() << QString() << asked << false << false;
     }
 
-    void wrongCredentialsAreRefusedAtHandshake()
+    void handshakeDecidesWhatBuyukGetirReveals()
     {
         QFETCH(QString, machine);
         QFETCH(QString, user);
         QFETCH(QString, password);
+        QFETCH(QString, asked);
+        QFETCH(bool, revealed);
+        QFETCH(bool, loggedIn);
+        TSonucBilgisi expected = buyukGetir(*connection(asked), asked);
+        QVERIFY(!expected.ADI.isEmpty() && !expected.SIFRE.isEmpty());
+        if (!revealed) {
+            // Everything but the name and password, so the update and request
+            // decisions of the client stay the same.
+            expected.ADI.clear();
+            expected.SIFRE.clear();
+        }
+
         auto c = connection();
         c->setAuthentication(machine, user, password);
-        QVERIFY_THROWS_EXCEPTION(ConnectionError, c->Open());
-        QVERIFY(!c->Connected());
+        const TSonucBilgisi r = buyukGetir(*c, asked);
+        QVERIFY(c->Connected());
+        QCOMPARE(Marshal(r), Marshal(expected));
+        QVERIFY(r.Varmi);
+        QCOMPARE(r.AKTIF, 1);
+        QCOMPARE(r.Version, 11);
+        QCOMPARE(callError(*c, QStringLiteral("KargoVer"), {}),
+                 loggedIn ? QString() : MethodDispatcher::notLoggedInMessage());
+    }
+
+    // Wrong handshakes from one address in a row are answered ever later and
+    // logged; the right one after them still gets the full record.
+    void wrongHandshakesInARowAreSlowedDown()
+    {
+        test::AppServerProcess server;
+        QString error;
+        // 3 free, then 5, 10, 20, 40 ms and the cap of 16 x 5 = 80 ms.
+        QVERIFY2(server.start({QStringLiteral("--login-throttle-ms"), QStringLiteral("5"),
+                               QStringLiteral("--register-machine"), QStringLiteral("WS-TARGET")}, &error),
+                 qPrintable(error));
+        const auto login = server.login(QStringLiteral("WS-TARGET"));
+        const auto handshake = [&](const QString &password) {
+            ServiceConnection c;
+            server.configure(c);
+            c.setAuthentication(login.machine, login.user, password);
+            QElapsedTimer timer;
+            timer.start();
+            c.Open();
+            return std::pair{timer.elapsed(), buyukGetir(c, login.machine)};
+        };
+        qint64 total = 0;
+        qint64 last = 0;
+        for (int i = 1; i <= 50; ++i) {
+            const auto [elapsed, record] = handshake(QStringLiteral("GUESS%1").arg(i));
+            QVERIFY(record.ADI.isEmpty());
+            total += elapsed;
+            last = elapsed;
+        }
+        QVERIFY2(last >= 80, qPrintable(QString::number(last)));
+        QVERIFY2(total >= 5 + 10 + 20 + 40 + 43 * 80, qPrintable(QString::number(total)));
+        const QString log = server.standardError();
+        QVERIFY2(log.contains(QStringLiteral("\"WS-TARGET\" from \"127.0.0.1\" - 50 failures, answered after 80 ms")),
+                 qPrintable(log.right(400)));
+        // The right login from the same address waits as long, so a guesser
+        // cannot tell it by a quick answer, and then shows everything.
+        const auto [elapsed, record] = handshake(login.password);
+        QVERIFY(elapsed >= 80);
+        QCOMPARE(record.ADI, login.user);
+        QCOMPARE(record.SIFRE, login.password);
     }
 
     void badCallsGetClearErrors_data()

@@ -1,5 +1,5 @@
 // ravel-call against the real ravel-appserver: the printed JSON, the login
-// with --machine, and failures with exit code 1.
+// with --machine, --user and the password, and failures with exit code 1.
 
 #include "appserverprocess.h"
 #include "server/methoddispatcher.h"
@@ -27,9 +27,15 @@ class TestRavelCall : public QObject {
 private:
     ravel::test::AppServerProcess m_server;
 
-    Run ravelCall(const QStringList &args)
+    // The password variable is set only when given.
+    Run ravelCall(const QStringList &args, const QString &passwordVariable = {})
     {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("RAVEL_PASSWORD"));
+        if (!passwordVariable.isNull())
+            env.insert(QStringLiteral("RAVEL_PASSWORD"), passwordVariable);
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(RAVEL_CALL_PATH),
                 QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                             QString::number(m_server.port())} + args);
@@ -47,10 +53,27 @@ private slots:
                  qPrintable(error));
     }
 
+    // --machine ID --user NAME, and the password after --user.
+    QStringList loginOf(const QString &machine, const QString &password) const
+    {
+        return {QStringLiteral("--machine"), machine, QStringLiteral("--user"), m_server.login(QStringLiteral("CALL-WS")).user,
+                QStringLiteral("--password"), password};
+    }
+    QString password() const { return m_server.login(QStringLiteral("CALL-WS")).password; }
+
+    void loggedInBuyukGetirPrintsRecordInDeclaredOrder_data()
+    {
+        QTest::addColumn<bool>("fromVariable");
+        QTest::newRow("--password") << false;
+        QTest::newRow("RAVEL_PASSWORD") << true;
+    }
     void loggedInBuyukGetirPrintsRecordInDeclaredOrder()
     {
-        const Run run = ravelCall({QStringLiteral("--machine"), QStringLiteral("CALL-WS"), QStringLiteral("BuyukGetir"),
-                                   QStringLiteral("CALL-WS")});
+        QFETCH(bool, fromVariable);
+        const QStringList options = fromVariable ? loginOf(QStringLiteral("CALL-WS"), password()).mid(0, 4)
+                                                 : loginOf(QStringLiteral("CALL-WS"), password());
+        const Run run = ravelCall(options + QStringList{QStringLiteral("BuyukGetir"), QStringLiteral("CALL-WS")},
+                                  fromVariable ? password() : QString());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         static const char *const order[] = {
             "FBILGISAYARID", "FSaticiMail", "FSirano", "FCariAdi", "FSIFRE", "FSaticiNo", "FCARINO", "FAKTIF",
@@ -89,12 +112,24 @@ private slots:
                                      << QStringLiteral("BuyukGetir takes 1 argument(s), 0 given");
         QTest::newRow("not logged in") << QStringList{QStringLiteral("KargoVer")} << MethodDispatcher::notLoggedInMessage();
         QTest::newRow("another account")
-            << QStringList{QStringLiteral("--machine"), QStringLiteral("CALL-WS"), QStringLiteral("SepetVer2"),
-                           QStringLiteral("999999")}
+            << loginOf(QStringLiteral("CALL-WS"), password()) + QStringList{QStringLiteral("SepetVer2"), QStringLiteral("999999")}
             << QStringLiteral("Bu cari hesaba erişim yetkiniz yok.");
         QTest::newRow("unregistered machine")
-            << QStringList{QStringLiteral("--machine"), QStringLiteral("NOPE"), QStringLiteral("KargoVer")}
+            << loginOf(QStringLiteral("NOPE"), password()) + QStringList{QStringLiteral("KargoVer")}
             << QStringLiteral("\"NOPE\" is not registered");
+        QTest::newRow("wrong password")
+            << loginOf(QStringLiteral("CALL-WS"), password() + QLatin1Char('X')) + QStringList{QStringLiteral("KargoVer")}
+            << QStringLiteral("user name or password wrong for machine ID \"CALL-WS\"");
+        QTest::newRow("no password")
+            << loginOf(QStringLiteral("CALL-WS"), {}).mid(0, 4) + QStringList{QStringLiteral("KargoVer")}
+            << QStringLiteral("--machine needs a password: --password PASSWORD or $RAVEL_PASSWORD");
+        QTest::newRow("no user")
+            << QStringList{QStringLiteral("--machine"), QStringLiteral("CALL-WS"), QStringLiteral("--password"), password(),
+                           QStringLiteral("KargoVer")}
+            << QStringLiteral("--machine needs --user NAME");
+        QTest::newRow("password without machine")
+            << QStringList{QStringLiteral("--password"), password(), QStringLiteral("KargoVer")}
+            << QStringLiteral("--user and --password log in only with --machine ID");
     }
 
     void failuresEndWithExitCodeOne()

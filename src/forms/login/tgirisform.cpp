@@ -61,14 +61,14 @@ QPixmap backgroundPicture(const QSize &size)
 
 } // namespace
 
-Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_,
-                       const LoginSettings &settings, QWidget *owner)
-    : QDialog(owner), idsi(MachineId()), bagim(bagim_), Bilgim(Bilgim_), m_settings(settings)
+Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const LoginSettings &settings)
+    : QDialog(nullptr), idsi(MachineId()), bagim(bagim_), Bilgim(Bilgim_), m_settings(settings)
 {
     setObjectName(QStringLiteral("girisform"));
     setWindowTitle(QStringLiteral("Giriş"));
-    // A top-level window of its own (own taskbar entry), tool-window border.
-    setWindowFlags(Qt::Window | Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A normal window: a tool window or one with an owner gets no taskbar entry.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -238,8 +238,11 @@ void Tgirisform::Devamet(const QString &address)
     Bilgim.Disip = address;
     bagim.setHostName(m_settings.serviceHost);
 
-    // The worker gets its own clone; bagim stays on this thread.
+    // The worker gets its own clone; bagim stays on this thread. Its handshake
+    // carries the typed login: the server shows the registered name and
+    // password only to the one who knows them.
     std::shared_ptr<ServiceConnection> clone(bagim.Clone());
+    clone->setAuthentication(idsi, adi->text(), sifre->text());
     auto outcome = std::make_shared<Outcome>();
     const QString machineId = idsi;
     Async([clone, outcome, machineId] {
@@ -291,7 +294,8 @@ void Tgirisform::decide(const Outcome &outcome)
         return;
     }
 
-    if (adi->text() == Bilgim.ADI && sifre->text() == Bilgim.SIFRE) {
+    // A blank name is one the server withheld: empty fields never match it.
+    if (!Bilgim.ADI.isEmpty() && adi->text() == Bilgim.ADI && sifre->text() == Bilgim.SIFRE) {
         QString error;
         const RememberedLogin remembered{adi->text(), sifre->text(), benihatirla->isChecked()};
         if (!WriteRememberedLogin(RememberedLoginPath(), remembered, &error))

@@ -30,9 +30,10 @@ class Tgirisform : public QDialog {
     Q_OBJECT
 public:
     // Computes the machine ID into idsi and loads the remembered login. The
-    // window keeps references to bagim and Bilgim without owning them.
-    Tgirisform(ServiceConnection &bagim, TSonucBilgisi &Bilgim, const LoginSettings &settings,
-               QWidget *owner = nullptr);
+    // window keeps references to bagim and Bilgim without owning them. It is
+    // a top-level window without a parent, so it has a taskbar entry of its
+    // own while the main window is still hidden.
+    Tgirisform(ServiceConnection &bagim, TSonucBilgisi &Bilgim, const LoginSettings &settings);
 
     const QString idsi;
 
