@@ -1,8 +1,11 @@
 #include "badgetabwidget.h"
 
+#include "controls/badgetabaccessible.h"
 #include "controls/badgecaption.h"
 #include "controls/gridicons.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -24,6 +27,21 @@ BadgeTabStrip::BadgeTabStrip(QWidget *parent) : QWidget(parent)
     setFont(f);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&BadgeTabAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+void BadgeTabStrip::announce(int index, int event) const
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent e(const_cast<BadgeTabStrip *>(this), QAccessible::Event(event));
+    e.setChild(index);
+    QAccessible::updateAccessibility(&e);
 }
 
 int BadgeTabStrip::addTab(const QPixmap &picture, const QString &caption)
@@ -42,6 +60,7 @@ void BadgeTabStrip::setTabText(int index, const QString &caption)
         return;
     m_tabs[index].caption = caption;
     update();
+    announce(index, QAccessible::NameChanged);
 }
 
 QString BadgeTabStrip::tabText(int index) const
@@ -76,7 +95,48 @@ void BadgeTabStrip::setCurrentIndex(int index)
         return;
     m_current = index;
     update();
+    announce(index, QAccessible::Selection);
+    if (hasFocus())
+        announce(index, QAccessible::Focus);
     emit currentChanged(index);
+}
+
+int BadgeTabStrip::visibleTabFrom(int from, int step) const
+{
+    for (int i = from + step; i >= 0 && i < count(); i += step)
+        if (m_tabs[i].visible)
+            return i;
+    return -1;
+}
+
+void BadgeTabStrip::keyPressEvent(QKeyEvent *e)
+{
+    int target = -1;
+    switch (e->key()) {
+    case Qt::Key_Left: target = visibleTabFrom(m_current, -1); break;
+    case Qt::Key_Right: target = visibleTabFrom(m_current, 1); break;
+    case Qt::Key_Home: target = visibleTabFrom(-1, 1); break;
+    case Qt::Key_End: target = visibleTabFrom(count(), -1); break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (target >= 0)
+        setCurrentIndex(target);
+    e->accept();
+}
+
+void BadgeTabStrip::focusInEvent(QFocusEvent *e)
+{
+    QWidget::focusInEvent(e);
+    update();
+    announce(m_current, QAccessible::Focus);
+}
+
+void BadgeTabStrip::focusOutEvent(QFocusEvent *e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 int BadgeTabStrip::perRow(int width) const
@@ -176,6 +236,12 @@ void BadgeTabStrip::paintTab(QPainter &p, int index) const
         p.setFont(f);
         p.setPen(kBadgeColor);
         p.drawText(titleArea.adjusted(2, -3, -2, 3), Qt::AlignRight | Qt::AlignTop, caption.badgeText());
+    }
+    if (selected && hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
 }
 

@@ -3,6 +3,9 @@
 // wraps into several rows, each tab with a 32 x 32 picture, its title
 // centred and wrapped, and the count of a "3=Sepet" caption as a light blue
 // "(3)" in the top-right corner. Captions without "=" show as they are.
+// The strip takes the focus (click or Tab) and moves between the visible
+// tabs with Left, Right, Home and End; accessibility tools see it as a page
+// tab list (badgetabaccessible.h).
 
 #include <QList>
 #include <QPixmap>
@@ -48,6 +51,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     struct Tab {
@@ -57,6 +63,10 @@ private:
     };
     void paintTab(QPainter &p, int index) const;
     int perRow(int width) const;
+    // The first visible tab after `from` in the direction of step (-1 or
+    // 1); -1 when there is none.
+    int visibleTabFrom(int from, int step) const;
+    void announce(int index, int event) const;
 
     QList<Tab> m_tabs;
     int m_current = -1;

@@ -18,6 +18,7 @@
 #include "service/servermethods1client.h"
 #include "utils/machineid.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,8 +51,16 @@ private slots:
                                    "Yeni Stoklar", "Kampanyalı Stoklar", "Duyurular", "Bakiyeler",
                                    "Sanal Pos"};
         QCOMPARE(form.sayfalar->count(), captions.size());
-        for (int i = 0; i < captions.size(); ++i)
+        // Accessibility tools find the same tabs on the main window.
+        QAccessibleInterface *list =
+            QAccessible::queryAccessibleInterface(form.findChild<BadgeTabWidget *>("sayfalar")->tabBar());
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), captions.size());
+        for (int i = 0; i < captions.size(); ++i) {
             QCOMPARE(form.sayfalar->tabText(i), captions[i]);
+            QCOMPARE(list->child(i)->role(), QAccessible::PageTab);
+            QCOMPARE(list->child(i)->text(QAccessible::Name), captions[i]);
+        }
         QCOMPARE(form.sbilgi.BilgiSayarAdi, QStringLiteral("BAYI-PC"));
         QCOMPARE(form.sbilgi.BILGISAYARID, MachineId());
         QCOMPARE(form.bagc.port(), quint16(9090));

@@ -1,4 +1,5 @@
-// Badge captions and the tab strip that draws them.
+// Badge captions and the tab strip that draws them, its keyboard use and
+// what accessibility tools see of it.
 
 #include "controls/badgecaption.h"
 #include "controls/badgetabwidget.h"
@@ -6,8 +7,11 @@
 #include "controls/stocklegend.h"
 #include "controls/stockstate.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ravel;
@@ -81,6 +85,105 @@ private slots:
         tabs.setTabText(3, "-4=Sepet");
         tabs.setTabText(4, "7=" + QString(300, 'k'));
         QVERIFY(!tabs.grab().isNull());
+    }
+
+    // Accessibility tools find the strip as a page tab list whose children
+    // are the tabs, named as they show, selectable through their action.
+    void tabsAreAccessiblePageTabs()
+    {
+        BadgeTabWidget tabs;
+        const QStringList captions{"Stok Listesi", "3=Sepet", "0=Yeni Stoklar", "4=Kampanyalı", "1250,75=Bakiyeler"};
+        for (int i = 0; i < captions.size(); ++i)
+            tabs.addTab(new QLabel(QString::number(i)), i, captions[i]);
+        tabs.setTabVisible(2, false);
+        tabs.resize(800, 300);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        BadgeTabStrip *strip = tabs.tabBar();
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), captions.size());
+        const QStringList names{"Stok Listesi", "Sepet (3)", "Yeni Stoklar", "Kampanyalı (4)", "Bakiyeler"};
+        for (int i = 0; i < names.size(); ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QVERIFY(tab && tab->isValid());
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), names[i]);
+            QCOMPARE(tab->parent(), list);
+            QCOMPARE(list->indexOfChild(tab), i);
+            QCOMPARE(bool(tab->state().selected), i == 0);
+            QCOMPARE(bool(tab->state().invisible), i == 2);
+            if (i != 2) {
+                QCOMPARE(tab->rect(), QRect(strip->mapToGlobal(strip->tabRect(i).topLeft()), QSize(120, 45)));
+                QCOMPARE(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+            }
+        }
+        QCOMPARE(list->child(1), list->child(1));   // one interface per tab
+
+        QAccessibleActionInterface *press = list->child(3)->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(tabs.currentIndex(), 3);
+        QVERIFY(list->child(3)->state().selected);
+        QVERIFY(!list->child(0)->state().selected);
+
+        tabs.setTabText(1, MakeBadgeCaption(5, "Sepet"));
+        QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("Sepet (5)"));
+    }
+
+    // The strip is reached with Tab and moves between the visible tabs with
+    // the arrow keys, Home and End, never past either end.
+    void keyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("visited");
+        // Tab 2 is hidden; tab 0 is current at the start.
+        QTest::newRow("right skips the hidden tab")
+            << QList<int>{Qt::Key_Right, Qt::Key_Right} << QList<int>{1, 3};
+        QTest::newRow("left at the first stays")
+            << QList<int>{Qt::Key_Left} << QList<int>{0};
+        QTest::newRow("end, then right stays, then left")
+            << QList<int>{Qt::Key_End, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left} << QList<int>{4, 4, 3, 1};
+        QTest::newRow("home") << QList<int>{Qt::Key_End, Qt::Key_Home} << QList<int>{4, 0};
+    }
+    void keyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, visited);
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        before->setObjectName("before");
+        auto *tabs = new BadgeTabWidget(&window);
+        tabs->setObjectName("sayfalar");
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(tabs);
+        QList<QWidget *> pages;
+        for (int i = 0; i < 5; ++i) {
+            pages << new QLabel(QString::number(i));
+            tabs->addTab(pages.last(), i, QString("Sekme %1").arg(i));
+        }
+        tabs->setTabVisible(2, false);
+        window.resize(800, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        BadgeTabStrip *strip = window.findChild<BadgeTabWidget *>("sayfalar")->tabBar();
+        QCOMPARE(QApplication::focusWidget(), strip);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+        QCOMPARE(list->focusChild(), list->child(0));
+        QVERIFY(list->child(0)->state().focused);
+
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys[i]));
+            QCOMPARE(tabs->currentIndex(), visited[i]);
+            QCOMPARE(tabs->currentWidget(), pages[visited[i]]);
+        }
+        QCOMPARE(QApplication::focusWidget(), strip);
+        QCOMPARE(list->focusChild(), list->child(visited.last()));
     }
 
     // The selected tab of the first row must not paint over the tab below it.
