@@ -17,8 +17,8 @@ ClientSession::Answer refuse(const QString &message)
 
 } // namespace
 
-ClientSession::ClientSession(Storage &storage, const MethodDispatcher &dispatcher, const QString &peer)
-    : m_storage(storage), m_dispatcher(dispatcher), m_peer(peer)
+ClientSession::ClientSession(const MethodDispatcher &dispatcher, const QString &peer)
+    : m_dispatcher(dispatcher), m_peer(peer)
 {
 }
 
@@ -30,15 +30,16 @@ QByteArray ClientSession::errorReply(const QString &message)
     return encodeReply(r);
 }
 
-ClientSession::Answer ClientSession::handle(const QByteArray &body)
+ClientSession::Answer ClientSession::handle(Storage &storage, const QByteArray &body)
 {
+    m_storage = &storage;
     if (!m_greeted)
         return greet(body);
     try {
         if (peekMessageKind(body) != MessageKind::Call)
             return refuse(QStringLiteral("Beklenmeyen ileti: bağlantı açıkken yalnızca yöntem çağrısı gönderilir."));
         const CallRequest request = decodeCall(body);
-        CallContext context{m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine};
+        CallContext context{*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine};
         return {encodeReply(m_dispatcher.dispatch(context, request)), false};
     } catch (const ProtocolError &e) {
         return refuse(QStringLiteral("Geçersiz ileti: ") + QString::fromStdString(e.what()));
@@ -86,7 +87,7 @@ ClientSession::Answer ClientSession::greet(const QByteArray &body)
 
 bool ClientSession::authenticate(const Hello &hello)
 {
-    std::optional<TSonucBilgisi> record = m_storage.userRecordByMachine(hello.machineId);
+    std::optional<TSonucBilgisi> record = m_storage->userRecordByMachine(hello.machineId);
     // The same comparison as the login window: exact texts.
     if (hello.machineId.isEmpty() || !record || record->ADI != hello.user || record->SIFRE != hello.password)
         return false;

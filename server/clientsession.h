@@ -15,7 +15,7 @@ class ClientSession {
 public:
     // peer: the client's address without its port (an IPv6 /64 network), for
     // the login throttle.
-    ClientSession(Storage &storage, const MethodDispatcher &dispatcher, const QString &peer = {});
+    ClientSession(const MethodDispatcher &dispatcher, const QString &peer = {});
 
     struct Answer {
         QByteArray reply;    // encoded Reply
@@ -23,7 +23,9 @@ public:
         int delayMs = 0;
     };
 
-    Answer handle(const QByteArray &body);
+    // storage: the one of the thread that runs this call; a connection's
+    // calls may run on different worker threads, one at a time.
+    Answer handle(Storage &storage, const QByteArray &body);
 
     // The reply for a frame that could not be read at all (oversized).
     static QByteArray errorReply(const QString &message);
@@ -37,7 +39,7 @@ private:
     // false when they do not match. Throws StorageError.
     bool authenticate(const Hello &hello);
 
-    Storage &m_storage;
+    Storage *m_storage = nullptr;   // the running call's
     const MethodDispatcher &m_dispatcher;
     const QString m_peer;
     bool m_greeted = false;

@@ -10,6 +10,9 @@ int main(int argc, char *argv[])
     // the server never shows a window, so it needs no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own event dispatcher instead of GLib's: GLib aborts the process
+    // when a descriptor for a thread's wake-up cannot be had.
+    qputenv("QT_NO_GLIB", "1");
     ravel::AvoidFastBinSweeps();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ravel-appserver"));

@@ -11,6 +11,67 @@ ParsedOptions error(const QString &message, const QCommandLineParser &parser)
     return {std::nullopt, message + QStringLiteral("\n\n") + parser.helpText(), true};
 }
 
+// The options of the connection layer.
+struct ConnectionOptions {
+    const QCommandLineOption maxConnections{
+        QStringLiteral("max-connections"),
+        QStringLiteral("Application connections open at once; more are closed at once (default: from the "
+                       "open-file limit, written to the log at start)."),
+        QStringLiteral("N")};
+    const QCommandLineOption perAddress{
+        QStringLiteral("max-connections-per-address"),
+        QStringLiteral("Application connections open at once from one IPv4 address or IPv6 /64 network."),
+        QStringLiteral("N"), QStringLiteral("128")};
+    const QCommandLineOption handshake{
+        QStringLiteral("handshake-timeout"),
+        QStringLiteral("Close a connection whose handshake has not arrived this long after it opened."),
+        QStringLiteral("SECONDS"), QStringLiteral("5")};
+    const QCommandLineOption frame{
+        QStringLiteral("frame-timeout"),
+        QStringLiteral("Close a connection whose request has not fully arrived this long after its first byte."),
+        QStringLiteral("SECONDS"), QStringLiteral("60")};
+    const QCommandLineOption workers{
+        QStringLiteral("workers"),
+        QStringLiteral("Threads that run calls (default: twice the processor count, at least 4)."),
+        QStringLiteral("N")};
+
+    QList<QCommandLineOption> all() const { return {maxConnections, perAddress, handshake, frame, workers}; }
+
+    // Fills o; the error text, empty when every value is good.
+    QString read(const QCommandLineParser &parser, ServerOptions &o) const
+    {
+        const auto count = [&](const QCommandLineOption &option, int most, int *out) {
+            bool ok = false;
+            *out = parser.value(option).toInt(&ok);
+            return ok && *out >= 1 && *out <= most;
+        };
+        const auto seconds = [&](const QCommandLineOption &option, double *out) {
+            bool ok = false;
+            *out = parser.value(option).toDouble(&ok);
+            return ok && *out > 0 && *out <= 24 * 3600;
+        };
+        const auto bad = [&](const QCommandLineOption &option, const QString &what) {
+            return QStringLiteral("--%1 must be %2, not \"%3\"")
+                .arg(option.names().constFirst(), what, parser.value(option));
+        };
+        int value = 0;
+        if (parser.isSet(maxConnections)) {
+            if (!count(maxConnections, 1000000, &value))
+                return bad(maxConnections, QStringLiteral("1..1000000"));
+            o.maxConnections = value;
+        }
+        if (!count(perAddress, 1000000, &o.maxConnectionsPerAddress))
+            return bad(perAddress, QStringLiteral("1..1000000"));
+        if (!seconds(handshake, &o.handshakeTimeoutSeconds))
+            return bad(handshake, QStringLiteral("a number of seconds above 0"));
+        if (!seconds(frame, &o.frameTimeoutSeconds))
+            return bad(frame, QStringLiteral("a number of seconds above 0"));
+        if (parser.isSet(workers) && !count(workers, 256, &o.workers))
+            return bad(workers, QStringLiteral("1..256"));
+        return {};
+    }
+};
+
 } // namespace
 
 ParsedOptions parseServerOptions(const QStringList &arguments)
@@ -46,6 +107,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
                                                      "handshakes this late, doubling up to 16 times as late."),
                                       QStringLiteral("MS"), QStringLiteral("250"));
     parser.addOptions({help, port, db, demo, machine, idle, web, throttle});
+    const ConnectionOptions connection;
+    parser.addOptions(connection.all());
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
@@ -75,6 +138,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     o.loginThrottleMs = parser.value(throttle).toInt(&ok);
     if (!ok || o.loginThrottleMs < 0 || o.loginThrottleMs > 60000)
         return error(QStringLiteral("--login-throttle-ms must be 0..60000, not \"%1\"").arg(parser.value(throttle)), parser);
+    if (const QString why = connection.read(parser, o); !why.isEmpty())
+        return error(why, parser);
     if (parser.isSet(web)) {
         const uint webPort = parser.value(web).toUInt(&ok);
         if (!ok || webPort > 65535)

@@ -1,7 +1,9 @@
 #pragma once
 // Command line of ravel-appserver:
 //   [--port N] [--db FILE|:memory:] [--demo] [--register-machine ID[:KIND]]...
-//   [--idle-timeout SECONDS] [--web-port N] [--login-throttle-ms MS]
+//   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
+//   [--max-connections-per-address N] [--handshake-timeout SECONDS]
+//   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
 
 #include "machineregistration.h"
 
@@ -21,6 +23,12 @@ struct ServerOptions {
     double idleTimeoutSeconds = 300;
     std::optional<quint16> webPort;      // the demo web host; none: not served, 0: any free port
     bool listOutbox = false;             // --outbox: print the outbox and stop
+    // The connection layer (docs/server.md, "Connections").
+    std::optional<int> maxConnections;   // none: from the open-file limit
+    int maxConnectionsPerAddress = 128;
+    double handshakeTimeoutSeconds = 5;
+    double frameTimeoutSeconds = 60;
+    int workers = 0;                     // threads that run calls; 0: from the processor count
     int loginThrottleMs = 250;           // first delay after repeated wrong logins
 };
 

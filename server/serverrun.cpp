@@ -1,7 +1,11 @@
 #include "serverrun.h"
 
-#include "appserver.h"
 #include "demodata.h"
+#include "methoddispatcher.h"
+#include "net/connectionhub.h"
+#include "net/descriptorbudget.h"
+#include "net/memoryreturn.h"
+#include "net/workerpool.h"
 #include "outboxlisting.h"
 #include "serveroptions.h"
 #include "shutdownsignals.h"
@@ -10,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QThread>
 #include <cstdio>
+#include <unistd.h>
 
 namespace ravel::server {
 
@@ -20,6 +26,75 @@ void printLine(FILE *stream, const QString &line)
 {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stream);
     std::fflush(stream);
+}
+
+// Running calls get this long to send their replies after a stop signal.
+constexpr int kStopGraceMs = 2000;
+
+ConnectionLimits connectionLimits(const ServerOptions &options, const DescriptorBudget &budget)
+{
+    ConnectionLimits limits;
+    limits.idleTimeoutMs = int(options.idleTimeoutSeconds * 1000);
+    limits.handshakeTimeoutMs = int(options.handshakeTimeoutSeconds * 1000);
+    limits.frameTimeoutMs = int(options.frameTimeoutSeconds * 1000);
+    limits.maxConnections = options.maxConnections.value_or(budget.appConnections);
+    limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+    if (limits.maxConnections > budget.appConnections)
+        printLine(stderr, QStringLiteral("warning: --max-connections %1 is above the %2 the open-file limit %3 "
+                                         "leaves room for")
+                              .arg(limits.maxConnections).arg(budget.appConnections).arg(budget.openFileLimit));
+    printLine(stderr, QStringLiteral("connections: at most %1, %2 per address (open-file limit %3)")
+                          .arg(limits.maxConnections).arg(limits.maxConnectionsPerAddress).arg(budget.openFileLimit));
+    return limits;
+}
+
+// Serves the application port (and the web host) until a stop signal.
+int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions &options)
+{
+    const int cores = QThread::idealThreadCount();
+    const int workers = options.workers > 0 ? options.workers : qMax(4, 2 * cores);
+    const int readers = qBound(2, cores / 2, 4);
+    const DescriptorBudget budget = budgetFor(raiseOpenFileLimit(), workers + readers + 4, options.webPort.has_value());
+    const ConnectionLimits limits = connectionLimits(options, budget);
+
+    const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
+    const MethodDispatcher dispatcher(buildMethodRegistry(), throttle);
+    WorkerPool pool(provider, workers);
+    MemoryReturn memory(pool);
+    ConnectionHub hub(pool, dispatcher, limits, readers);
+    if (!hub.listen(options.port)) {
+        printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(hub.errorString()));
+        return 1;
+    }
+    std::unique_ptr<WebHost> web;
+    if (options.webPort) {
+        web = std::make_unique<WebHost>(budget.webConnections);
+        if (!web->listen(QHostAddress::Any, *options.webPort)) {
+            printLine(stderr, web->errorString());
+            return 1;
+        }
+        printLine(stderr, QStringLiteral("web on %1").arg(web->serverPort()));
+    }
+    ShutdownSignals stopSignals;
+    QObject::connect(&stopSignals, &ShutdownSignals::requested, &app, [&app](int signalNumber) {
+        printLine(stderr, QStringLiteral("signal %1: stopping").arg(signalNumber));
+        app.quit();
+    });
+    printLine(stderr, QStringLiteral("listening on %1").arg(hub.serverPort()));
+    const int code = app.exec();
+    web.reset();
+    if (!hub.drain(kStopGraceMs) && pool.inFlight() > 0) {
+        // A call that runs on (a long report, a database held by another
+        // process) cannot be interrupted; the process ends without it.
+        // SQLite's journal undoes its unfinished transaction at the next start.
+        printLine(stderr, QStringLiteral("stopped; %1 calls still running after %2 s abandoned")
+                              .arg(pool.inFlight()).arg(kStopGraceMs / 1000.0));
+        ::_exit(code);
+    }
+    pool.stop();
+    hub.stopReaders();
+    printLine(stderr, QStringLiteral("stopped"));
+    return code;
 }
 
 } // namespace
@@ -49,34 +124,7 @@ int runAppServer(QCoreApplication &app)
             }
         }
 
-        ConnectionLimits limits;
-        limits.idleTimeoutMs = int(options.idleTimeoutSeconds * 1000);
-        const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
-        AppServer server(provider, MethodDispatcher(buildMethodRegistry(), throttle), limits);
-        if (!server.listen(QHostAddress::Any, options.port)) {
-            printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(server.errorString()));
-            return 1;
-        }
-        std::unique_ptr<WebHost> web;
-        if (options.webPort) {
-            web = std::make_unique<WebHost>();
-            if (!web->listen(QHostAddress::Any, *options.webPort)) {
-                printLine(stderr, web->errorString());
-                return 1;
-            }
-            printLine(stderr, QStringLiteral("web on %1").arg(web->serverPort()));
-        }
-        ShutdownSignals stopSignals;
-        QObject::connect(&stopSignals, &ShutdownSignals::requested, &app, [&app](int signalNumber) {
-            printLine(stderr, QStringLiteral("signal %1: stopping").arg(signalNumber));
-            app.quit();
-        });
-        printLine(stderr, QStringLiteral("listening on %1").arg(server.serverPort()));
-        const int code = app.exec();
-        web.reset();
-        server.shutdown();
-        printLine(stderr, QStringLiteral("stopped"));
-        return code;
+        return serve(app, provider, options);
     } catch (const std::exception &e) {
         printLine(stderr, QStringLiteral("ravel-appserver: ") + QString::fromStdString(e.what()));
         return 1;

@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 namespace ravel::test {
 
 AppServerProcess::~AppServerProcess()
@@ -69,8 +71,25 @@ void AppServerProcess::killNow()
 
 QString AppServerProcess::standardError()
 {
+    // Takes in what the server has written so far without waiting: the pipe
+    // is read only when asked.
+    while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(0))
+        m_stderr += m_process.readAllStandardError();
     m_stderr += m_process.readAllStandardError();
     return QString::fromUtf8(m_stderr);
+}
+
+void AppServerProcess::setOpenFileLimit(quint64 limit)
+{
+    m_process.setChildProcessModifier([limit] {
+        const rlimit r{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    });
+}
+
+bool AppServerProcess::waitForExit(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
 }
 
 void AppServerProcess::configure(ServiceConnection &connection) const

@@ -31,9 +31,16 @@ public:
     bool start(const QStringList &extraArguments, QString *error);
     // Ends the process at once (SIGKILL), as a power cut would, and waits.
     void killNow();
+    // The open-file limit (soft and hard) the server starts under.
+    void setOpenFileLimit(quint64 limit);
+    // False when the process still runs after timeoutMs.
+    bool waitForExit(int timeoutMs);
 
     quint16 port() const { return m_port; }
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
     Login login(const QString &machine) const { return m_logins.value(machine); }
     int loginCount() const { return int(m_logins.size()); }
     QString standardError();

@@ -1,0 +1,31 @@
+#include "memoryreturn.h"
+
+#include "workerpool.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace ravel::server {
+
+MemoryReturn::MemoryReturn(const WorkerPool &pool, int checkEveryMs, QObject *parent) : QObject(parent), m_pool(pool)
+{
+    connect(&m_timer, &QTimer::timeout, this, &MemoryReturn::check);
+    m_timer.start(checkEveryMs);
+}
+
+void MemoryReturn::check()
+{
+    const quint64 finished = m_pool.finished();
+    // Quiet: no call finished since the last check and none runs now.
+    const bool quiet = finished == m_seen && m_pool.inFlight() == 0;
+    m_seen = finished;
+    if (!quiet || finished == m_returnedAt)
+        return;
+    m_returnedAt = finished;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace ravel::server

@@ -1,0 +1,53 @@
+#pragma once
+// A client that speaks frames by hand, for what a well-behaved client never
+// sends: broken or oversized frames, frames in pieces, no handshake.
+
+#include "service/frame.h"
+#include "service/wiremessages.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace ravel::test {
+
+class RawClient {
+public:
+    bool connectTo(quint16 port)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return m_socket.waitForConnected(5000);
+    }
+    void sendBytes(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.waitForBytesWritten(5000);
+    }
+    void sendFrame(const QByteArray &body) { sendBytes(frameOf(body)); }
+    void hello(const Hello &hello = Hello()) { sendFrame(encodeHello(hello)); }
+    // The next reply, or nothing when the server closed without one.
+    std::optional<Reply> reply(int timeoutMs = 10000)
+    {
+        QString error;
+        const auto body = readFrame(m_socket, kDefaultMaxFrame, timeoutMs, &error);
+        if (!body)
+            return std::nullopt;
+        return decodeReply(*body);
+    }
+    bool closedByServer(int timeoutMs)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return true;
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            m_socket.readAll();
+        }
+        return m_socket.state() != QAbstractSocket::ConnectedState;
+    }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+};
+
+} // namespace ravel::test
