@@ -38,9 +38,8 @@ ClientSession::Answer ClientSession::handle(Storage &storage, const QByteArray &
     try {
         if (peekMessageKind(body) != MessageKind::Call)
             return refuse(QStringLiteral("Beklenmeyen ileti: bağlantı açıkken yalnızca yöntem çağrısı gönderilir."));
-        const CallRequest request = decodeCall(body);
         CallContext context{*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine};
-        return {encodeReply(m_dispatcher.dispatch(context, request)), false};
+        return {encodeReply(m_dispatcher.dispatchBody(context, body)), false};
     } catch (const ProtocolError &e) {
         return refuse(QStringLiteral("Geçersiz ileti: ") + QString::fromStdString(e.what()));
     }

@@ -13,8 +13,6 @@ namespace ravel::server {
 
 namespace {
 
-constexpr int kMaxNoteLength = 4000;
-
 // SiparisKaydet(BB, _carino, _teslim, _kargo, _aciklama, _verenid, _kargoyeni):
 // the selected basket lines of the account become one order, all or nothing.
 MethodResult SiparisKaydet(CallContext &context, const QList<WireValue> &args)
@@ -25,8 +23,6 @@ MethodResult SiparisKaydet(CallContext &context, const QList<WireValue> &args)
     const int kargo = args.at(3).scalar.toInt();
     const QString note = args.at(4).scalar.toString();
     const int firm = args.at(6).scalar.toInt();
-    if (note.size() > kMaxNoteLength)
-        throw MethodError(QStringLiteral("Sipariş notu %1 karakterden uzun olamaz.").arg(kMaxNoteLength));
 
     LogisticsStore &logistics = context.storage.logistics();
     if (!logistics.hasDeliveryType(teslim))

@@ -34,6 +34,13 @@ double halfToDouble(quint16 h)
 }
 } // namespace
 
+CborReader CborReader::at(qsizetype offset) const
+{
+    if (offset < 0 || offset > m_end - m_begin)
+        fail("offset outside the body");
+    return CborReader(m_begin, m_begin + offset, m_end);
+}
+
 bool CborReader::isNull() const
 {
     return m_p < m_end && (uchar(*m_p) == 0xF6 || uchar(*m_p) == 0xF7);
@@ -189,9 +196,18 @@ void CborReader::skip(int depth)
     }
 }
 
-QCborValue CborReader::any(int depth)
+namespace {
+void spend(quint64 *budget, quint64 n)
 {
-    if (depth > kMaxDepth)
+    if (n > *budget)
+        fail("too many elements");
+    *budget -= n;
+}
+} // namespace
+
+QCborValue CborReader::any(quint64 *budget, int depth)
+{
+    if (depth > kMaxValueDepth)
         fail("nested too deeply");
     switch (major()) {
     case 0:
@@ -199,16 +215,26 @@ QCborValue CborReader::any(int depth)
     case 2: return bytes();
     case 3: return text();
     case 4: {
+        const quint64 n = array();
+        spend(budget, n);
         QCborArray a;
-        for (quint64 n = array(); n > 0; --n)
-            a.append(any(depth + 1));
+        for (quint64 i = 0; i < n; ++i)
+            a.append(any(budget, depth + 1));
         return a;
     }
     case 5: {
+        // QCborMap looks a key up on every insert: the member cap keeps
+        // building a map linear in the body.
+        const quint64 n = map();
+        if (n > quint64(kMaxMapMembers))
+            fail("map with too many members");
+        spend(budget, 2 * n);
         QCborMap m;
-        for (quint64 n = map(); n > 0; --n) {
+        for (quint64 i = 0; i < n; ++i) {
             const QString key = text();
-            m.insert(key, any(depth + 1));
+            if (m.contains(key))
+                fail("map member given twice");
+            m.insert(key, any(budget, depth + 1));
         }
         return m;
     }

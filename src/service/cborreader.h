@@ -13,7 +13,14 @@ namespace ravel {
 
 class CborReader {
 public:
+    // A generic value (a transfer object) is built only within these
+    // bounds: few members per map, each key once, shallow nesting.
+    static constexpr int kMaxMapMembers = 64;
+    static constexpr int kMaxValueDepth = 8;
+
     CborReader(const char *data, qsizetype size) : m_begin(data), m_p(data), m_end(data + size) {}
+    // A reader over the same body, starting at `offset`.
+    CborReader at(qsizetype offset) const;
     // A second reader over the same body, starting where this one stands.
     CborReader fork() const { return CborReader(m_begin, m_p, m_end); }
     // Moves on to where another reader over the same body stands.
@@ -44,7 +51,10 @@ public:
     quint64 array();          // consumes the head, gives the element count
     quint64 map();            // consumes the head, gives the pair count
     void skip(int depth = 0);   // any element, without building it
-    QCborValue any(int depth = 0);
+    // Builds any element within the bounds above; every array element and
+    // map member (key and value) is taken from *budget, and a value that
+    // needs more than is left is refused.
+    QCborValue any(quint64 *budget, int depth = 0);
 
 private:
     CborReader(const char *begin, const char *p, const char *end) : m_begin(begin), m_p(p), m_end(end) {}

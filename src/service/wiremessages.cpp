@@ -135,18 +135,45 @@ template <typename Body> QByteArray encodeMap(quint64 members, Body body)
 
 // ---------------------------------------------------------------- reading
 
+// The value kinds by their tags.
+bool kindOfTag(QByteArrayView t, WireValue::Kind *kind)
+{
+    static const std::pair<QLatin1StringView, WireValue::Kind> kinds[] = {
+        {tag::Null, WireValue::Kind::Null},     {tag::String, WireValue::Kind::String},
+        {tag::Int32, WireValue::Kind::Int32},   {tag::Int64, WireValue::Kind::Int64},
+        {tag::Double, WireValue::Kind::Double}, {tag::Bool, WireValue::Kind::Bool},
+        {tag::Object, WireValue::Kind::Object}, {tag::Reader, WireValue::Kind::Reader},
+        {tag::Packet, WireValue::Kind::Packet}, {tag::Stream, WireValue::Kind::Stream},
+    };
+    for (const auto &[name, k] : kinds) {
+        if (t == QByteArrayView(name.data(), name.size())) {
+            *kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
 class Reader {
 public:
     // Reads the caller's body in place; the body outlives the reader.
-    explicit Reader(const QByteArray &body) : in(body.constData(), body.size()) {}
-    explicit Reader(const CborReader &at) : in(at) {}
+    // `budget`: how many elements it may build (kMaxCallElements...).
+    Reader(const QByteArray &body, quint64 budget) : in(body.constData(), body.size()), budget(budget) {}
+    Reader(const CborReader &at, quint64 budget) : in(at), budget(budget) {}
 
     CborReader in;
+    quint64 budget;
     // Where the last stream value's bytes lie in the body (see value()).
     qsizetype streamStart = -1;
     qsizetype streamLength = 0;
 
     QString text() { return in.text(); }
+    void charge(quint64 elements)
+    {
+        if (elements > budget)
+            fail("too many elements");
+        budget -= elements;
+    }
     qint64 integer() { return in.integer(); }
     bool boolean() { return in.boolean(); }
 
@@ -217,7 +244,9 @@ public:
         if (in.array() != 2)
             fail("table expected");
         QList<FieldDef> fields;
-        for (quint64 n = in.array(); n > 0; --n) {
+        const quint64 columnCount = in.array();
+        charge(3 * columnCount);   // each column is a pair
+        for (quint64 n = columnCount; n > 0; --n) {
             if (in.array() != 2)
                 fail("column expected");
             FieldDef f;
@@ -230,9 +259,14 @@ public:
         t->setFields(fields);
         const quint64 columns = quint64(fields.size());
         const quint64 rowCount = in.array();
+        // Rows of nothing are one byte each: millions of them would fit a
+        // frame and take far more memory than bytes.
+        if (rowCount > 0 && columns == 0)
+            fail("rows without columns");
         // A row takes at least its head and one byte per cell.
         if (rowCount > quint64(in.remaining()) / (1 + columns))
             fail("row count beyond the body");
+        charge(rowCount * (1 + columns));
         t->reserveRows(int(rowCount));
         if (rowCount < quint64(kSplitRows)) {
             for (MemTable::Row &row : rows(fields, rowCount))
@@ -244,7 +278,7 @@ public:
             const CborReader start = in.fork();
             for (quint64 r = 0; r < half; ++r)
                 in.skip();
-            Reader second(in.fork());
+            Reader second(in.fork(), 0);   // rows were charged above
             QVector<MemTable::Row> secondRows;
             std::exception_ptr secondError;
             std::thread helper([&] {
@@ -254,7 +288,7 @@ public:
                     secondError = std::current_exception();
                 }
             });
-            Reader first(start);
+            Reader first(start, 0);
             QVector<MemTable::Row> firstRows;
             std::exception_ptr firstError;
             try {
@@ -278,49 +312,67 @@ public:
 
     // With `spanOnly`, a stream value's bytes are left for the caller to cut
     // out of the body (streamStart, streamLength); otherwise they are copied.
-    WireValue value(bool spanOnly = false)
+    // With `expected`, a value of another kind (null aside) is skipped and
+    // comes back with its kind only.
+    WireValue value(bool spanOnly = false, const WireValue::Kind *expected = nullptr)
     {
         if (in.array() != 2)
             fail("value expected");
-        const QString kind = in.text();
+        charge(2);
+        WireValue::Kind kind;
+        if (!kindOfTag(in.textBytes(), &kind))
+            fail("unknown value tag");
         WireValue v;
-        if (kind == tag::Null) { in.null(); }
-        else if (kind == tag::String) { v = WireValue::string(in.text()); }
-        else if (kind == tag::Int32) {
+        if (expected && kind != *expected && kind != WireValue::Kind::Null) {
+            in.skip();
+            v.kind = kind;
+            return v;
+        }
+        switch (kind) {
+        case WireValue::Kind::Null: in.null(); break;
+        case WireValue::Kind::String: v = WireValue::string(in.text()); break;
+        case WireValue::Kind::Int32: {
             const qint64 i = in.integer();
             if (i < std::numeric_limits<qint32>::min() || i > std::numeric_limits<qint32>::max())
                 fail("int32 out of range");
             v = WireValue::int32(qint32(i));
+            break;
         }
-        else if (kind == tag::Int64) { v = WireValue::int64(in.integer()); }
-        else if (kind == tag::Double) { v = WireValue::real(in.number()); }
-        else if (kind == tag::Bool) { v = WireValue::boolean(in.boolean()); }
-        else if (kind == tag::Object) {
+        case WireValue::Kind::Int64: v = WireValue::int64(in.integer()); break;
+        case WireValue::Kind::Double: v = WireValue::real(in.number()); break;
+        case WireValue::Kind::Bool: v = WireValue::boolean(in.boolean()); break;
+        case WireValue::Kind::Object:
             if (in.isNull()) {
                 in.null();
             } else {
                 if (!in.isMap())
                     fail("object expected");
-                v = WireValue::obj(in.any().toMap());
+                v = WireValue::obj(in.any(&budget).toMap());
             }
-        }
-        else if (kind == tag::Reader) { v = WireValue::reader(table()); }
-        else if (kind == tag::Packet) { v = WireValue::packet(table()); }
-        else if (kind == tag::Stream) {
+            break;
+        case WireValue::Kind::Reader: v = WireValue::reader(table()); break;
+        case WireValue::Kind::Packet: v = WireValue::packet(table()); break;
+        case WireValue::Kind::Stream:
             v.kind = WireValue::Kind::Stream;
             in.bytesSpan(&streamStart, &streamLength);
             if (!spanOnly)
                 v.bytes = QByteArray(in.bytesData(streamStart), streamLength);
+            break;
         }
-        else fail("unknown value tag");
         return v;
     }
 
-    QList<WireValue> values()
+    // An array of values; with `expected`, one kind per position.
+    QList<WireValue> values(const QList<WireValue::Kind> *expected = nullptr)
     {
+        const quint64 n = in.array();
+        charge(n);
+        if (expected && quint64(expected->size()) != n)
+            fail("parameter count changed");
         QList<WireValue> list;
-        for (quint64 n = in.array(); n > 0; --n)
-            list.append(value());
+        list.reserve(qsizetype(n));
+        for (quint64 i = 0; i < n; ++i)
+            list.append(value(false, expected ? &expected->at(qsizetype(i)) : nullptr));
         return list;
     }
 
@@ -380,7 +432,7 @@ QByteArray encodeReply(const Reply &rep)
 
 MessageKind peekMessageKind(const QByteArray &body)
 {
-    Reader rd(body);
+    Reader rd(body, 0);
     QString msg;
     rd.members([&](const QString &key) {
         if (key != QLatin1String("msg"))
@@ -396,7 +448,7 @@ MessageKind peekMessageKind(const QByteArray &body)
 
 Hello decodeHello(const QByteArray &body)
 {
-    Reader rd(body);
+    Reader rd(body, 0);
     Hello h;
     QString msg;
     rd.members([&](const QString &key) {
@@ -413,23 +465,54 @@ Hello decodeHello(const QByteArray &body)
     return h;
 }
 
-CallRequest decodeCall(const QByteArray &body)
+CallHeader decodeCallHeader(const QByteArray &body)
 {
-    Reader rd(body);
-    CallRequest c;
+    Reader rd(body, 0);
+    CallHeader h;
     QString msg;
     bool haveCommand = false;
     rd.members([&](const QString &key) {
         if (key == QLatin1String("msg")) msg = rd.text();
-        else if (key == QLatin1String("type")) c.commandType = rd.text();
-        else if (key == QLatin1String("command")) { c.commandText = rd.text(); haveCommand = true; }
-        else if (key == QLatin1String("params")) c.params = rd.values();
+        else if (key == QLatin1String("type")) h.commandType = rd.text();
+        else if (key == QLatin1String("command")) { h.commandText = rd.text(); haveCommand = true; }
+        else if (key == QLatin1String("params")) {
+            // Counted and stepped over, nothing built.
+            h.paramsAt = rd.in.offset();
+            const quint64 n = rd.in.array();
+            h.paramCount = qsizetype(n);
+            for (quint64 i = 0; i < n; ++i)
+                rd.in.skip();
+        }
         else return false;
         return true;
     });
     if (msg != QLatin1String("call") || !haveCommand)
         fail("call expected");
-    return c;
+    return h;
+}
+
+namespace {
+QList<WireValue> readParams(const QByteArray &body, const CallHeader &header, const QList<WireValue::Kind> *expected)
+{
+    if (header.paramsAt < 0)
+        return {};
+    Reader rd(CborReader(body.constData(), body.size()).at(header.paramsAt), kMaxCallElements);
+    return rd.values(expected);
+}
+} // namespace
+
+QList<WireValue> decodeCallParams(const QByteArray &body, const CallHeader &header,
+                                  const QList<WireValue::Kind> &expected)
+{
+    if (expected.size() != header.paramCount)
+        fail("parameter kinds do not fit the count");
+    return readParams(body, header, &expected);
+}
+
+CallRequest decodeCall(const QByteArray &body)
+{
+    const CallHeader h = decodeCallHeader(body);
+    return CallRequest{h.commandType, h.commandText, readParams(body, h, nullptr)};
 }
 
 Reply decodeReply(QByteArray body)
@@ -437,7 +520,7 @@ Reply decodeReply(QByteArray body)
     Reply rep;
     qsizetype streamStart = -1, streamLength = 0;
     {
-        Reader rd(body);
+        Reader rd(body, kMaxReplyElements);
         QString msg;
         rd.members([&](const QString &key) {
             if (key == QLatin1String("msg")) msg = rd.text();

@@ -46,6 +46,22 @@ struct Reply {
 
 enum class MessageKind { Hello, Call, Reply };
 
+// What decoding one body may build besides what its length allows (every
+// element takes at least one byte of it): elements in all, counting each
+// array element and each map key and value. A call carries a few dozen.
+constexpr quint64 kMaxCallElements = 4096;
+constexpr quint64 kMaxReplyElements = 64'000'000;
+
+// What a call names, read before its parameters and without building them,
+// so that a receiver can refuse the call by its method and parameter count
+// before it decodes anything else the caller sent.
+struct CallHeader {
+    QString commandType = kCommandType;
+    QString commandText;
+    qsizetype paramCount = 0;
+    qsizetype paramsAt = -1;   // where the parameter array starts in the body
+};
+
 QByteArray encodeHello(const Hello &h);
 QByteArray encodeCall(const CallRequest &c);
 QByteArray encodeReply(const Reply &r);
@@ -54,6 +70,13 @@ QByteArray encodeReply(const Reply &r);
 MessageKind peekMessageKind(const QByteArray &body);
 Hello decodeHello(const QByteArray &body);
 CallRequest decodeCall(const QByteArray &body);
+CallHeader decodeCallHeader(const QByteArray &body);
+// The parameters of a call whose header was read. A value is built only
+// when it is null or of the kind `expected` names for its position (one
+// entry per parameter); any other value is skipped and given back with its
+// kind and no content, for the receiver to refuse.
+QList<WireValue> decodeCallParams(const QByteArray &body, const CallHeader &header,
+                                  const QList<WireValue::Kind> &expected);
 // Takes the body by value: a stream result keeps the body's storage (pass
 // it with std::move to avoid copying large streams).
 Reply decodeReply(QByteArray body);

@@ -1,3 +1,5 @@
+#include "service/cborreader.h"
+#include "service/cborwriter.h"
 #include "service/frame.h"
 #include "service/transferrecords.h"
 #include "service/wiremessages.h"
@@ -8,6 +10,103 @@
 #include <QTest>
 
 using namespace ravel;
+
+namespace {
+
+using Writes = std::function<void(CborWriter &)>;
+
+// A call to StokAraGetir whose parameter array `params` writes by hand.
+QByteArray callBody(const Writes &params)
+{
+    QByteArray out;
+    CborWriter w(out);
+    w.map(4);
+    w.text(QLatin1StringView("msg"));
+    w.text(QLatin1StringView("call"));
+    w.text(QLatin1StringView("type"));
+    w.text(QLatin1StringView(kCommandType));
+    w.text(QLatin1StringView("command"));
+    w.text(QLatin1StringView("TServerMethods1.StokAraGetir"));
+    w.text(QLatin1StringView("params"));
+    params(w);
+    return out;
+}
+
+QByteArray callWith(const Writes &value)
+{
+    return callBody([&](CborWriter &w) { w.array(1); value(w); });
+}
+
+QByteArray replyWith(const Writes &result)
+{
+    QByteArray out;
+    CborWriter w(out);
+    w.map(4);
+    w.text(QLatin1StringView("msg"));
+    w.text(QLatin1StringView("reply"));
+    w.text(QLatin1StringView("ok"));
+    w.boolean(true);
+    w.text(QLatin1StringView("out"));
+    w.array(0);
+    w.text(QLatin1StringView("result"));
+    result(w);
+    return out;
+}
+
+void tagged(CborWriter &w, const char *tag)
+{
+    w.array(2);
+    w.text(QLatin1StringView(tag));
+}
+
+// A table of no columns and `rows` empty rows: one byte a row.
+Writes emptyRows(quint64 rows)
+{
+    return [rows](CborWriter &w) {
+        tagged(w, "p");
+        w.array(2);
+        w.array(0);
+        w.array(rows);
+        w.raw(QByteArray(qsizetype(rows), '\x80'));
+    };
+}
+
+// An object whose fields hold arrays nested `depth` deep.
+Writes nestedObject(int depth)
+{
+    return [depth](CborWriter &w) {
+        tagged(w, "o");
+        w.map(2);
+        w.text(QLatin1StringView("type"));
+        w.text(QLatin1StringView(TSonucBilgisi::kTypeName));
+        w.text(QLatin1StringView("fields"));
+        for (int i = 0; i < depth; ++i)
+            w.array(1);
+        w.null();
+    };
+}
+
+Writes objectWithKeys(const QStringList &keys)
+{
+    return [keys](CborWriter &w) {
+        tagged(w, "o");
+        w.map(quint64(keys.size()));
+        for (const QString &k : keys) {
+            w.text(k);
+            w.integer(0);
+        }
+    };
+}
+
+QStringList distinctKeys(int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(QStringLiteral("F%1").arg(i));
+    return keys;
+}
+
+} // namespace
 
 class CodecTest : public QObject {
     Q_OBJECT
@@ -236,6 +335,112 @@ private slots:
         }
         QVERIFY(refused > 0);
         QCOMPARE(decoded + refused, 4 * 3000);
+    }
+
+    // What a stranger's frame may make the decoder build is bounded by the
+    // frame and by fixed limits, whatever its counts claim.
+    void decodingIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("isCall");
+        const quint64 sixteenMillion = 16'000'000;
+        QTest::newRow("call: 16 million rows of no columns") << callWith(emptyRows(sixteenMillion)) << true;
+        QTest::newRow("reply: 16 million rows of no columns") << replyWith(emptyRows(sixteenMillion)) << false;
+        QTest::newRow("reply: rows beyond the body") << replyWith([](CborWriter &w) {
+            tagged(w, "r");
+            w.array(2);
+            w.array(1);
+            w.array(2);
+            w.text(QLatin1StringView("A"));
+            w.text(QLatin1StringView("integer"));
+            w.array(1000);
+            w.array(1);
+            w.integer(1);
+        }) << false;
+        QTest::newRow("call: parameters beyond the body") << callBody([](CborWriter &w) {
+            w.array(1000);
+            tagged(w, "n");
+            w.null();
+        }) << true;
+        QTest::newRow("call: 3,000 parameters") << callBody([](CborWriter &w) {
+            w.array(3000);
+            for (int i = 0; i < 3000; ++i) {
+                tagged(w, "n");
+                w.null();
+            }
+        }) << true;
+        QTest::newRow("call: object nested 20 deep") << callWith(nestedObject(20)) << true;
+        QTest::newRow("reply: object nested 20 deep") << replyWith(nestedObject(20)) << false;
+        // About 1 MB of distinct keys: decoded one insert after the other
+        // this took a core for minutes.
+        QTest::newRow("call: object of 100,000 keys") << callWith(objectWithKeys(distinctKeys(100000))) << true;
+        QTest::newRow("reply: object of 100,000 keys") << replyWith(objectWithKeys(distinctKeys(100000))) << false;
+        QTest::newRow("call: object of 65 keys") << callWith(objectWithKeys(distinctKeys(65))) << true;
+        QTest::newRow("call: key given twice")
+            << callWith(objectWithKeys({QStringLiteral("type"), QStringLiteral("id"), QStringLiteral("type")})) << true;
+    }
+    void decodingIsBounded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, isCall);
+        if (isCall)
+            QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeCall(body));
+        else
+            QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeReply(body));
+    }
+
+    // Right at the limits, and what real messages carry, still decodes.
+    void boundsLeaveRealMessagesAlone()
+    {
+        const CallRequest c = decodeCall(callWith(objectWithKeys(distinctKeys(CborReader::kMaxMapMembers))));
+        QCOMPARE(c.params.at(0).object.size(), CborReader::kMaxMapMembers);
+        QCOMPARE(decodeCall(callWith(nestedObject(CborReader::kMaxValueDepth - 1))).params.size(), 1);
+
+        TAcilisEkranlariki ads;
+        for (int i = 0; i < 500; ++i)
+            ads.Ekranlar.append({i, QStringLiteral("FFD8"), QStringLiteral("Duyuru %1").arg(i), QString()});
+        Reply r;
+        r.out = QList<WireValue>(3000, WireValue::int64(1));
+        r.result = WireValue::obj(Marshal(ads));
+        const Reply d = decodeReply(encodeReply(r));
+        QCOMPARE(d.out.size(), 3000);
+        QCOMPARE(Unmarshal<TAcilisEkranlariki>(d.result.object).Ekranlar.size(), 500);
+        QCOMPARE(Unmarshal<TMobilCariBilgisi>(decodeReply(encodeReply(Reply{true, {}, {}, WireValue::obj(Marshal(TMobilCariBilgisi()))}))
+                                                  .result.object).CARINO, 0);
+    }
+
+    // A receiver reads what is called before the parameters, and builds a
+    // parameter only when it is of the kind it expects there.
+    void callHeaderBeforeParameters()
+    {
+        const QByteArray body = callBody([](CborWriter &w) {
+            w.array(3);
+            emptyRows(16'000'000)(w);
+            tagged(w, "s");
+            w.text(QLatin1StringView("FREN"));
+            tagged(w, "i");
+            w.integer(7);
+        });
+        const CallHeader h = decodeCallHeader(body);
+        QCOMPARE(h.commandType, QString::fromLatin1(kCommandType));
+        QCOMPARE(h.commandText, QStringLiteral("TServerMethods1.StokAraGetir"));
+        QCOMPARE(h.paramCount, 3);
+
+        using K = WireValue::Kind;
+        const QList<WireValue> params = decodeCallParams(body, h, {K::String, K::String, K::Object});
+        QCOMPARE(params.at(0).kind, K::Packet);   // skipped, not built
+        QVERIFY(!params.at(0).table);
+        QCOMPARE(params.at(1).scalar.toString(), QStringLiteral("FREN"));
+        QCOMPARE(params.at(2).kind, K::Int32);
+        QVERIFY(!params.at(2).scalar.isValid());
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeCallParams(body, h, {K::String}));
+
+        // A null stands for any kind; a call without parameters has none.
+        const QByteArray nulls = callWith([](CborWriter &w) { tagged(w, "n"); w.null(); });
+        QCOMPARE(decodeCallParams(nulls, decodeCallHeader(nulls), {K::Object}).at(0).kind, K::Null);
+        const QByteArray none = callBody([](CborWriter &w) { w.array(0); });
+        QCOMPARE(decodeCallHeader(none).paramCount, 0);
+        QVERIFY(decodeCallParams(none, decodeCallHeader(none), {}).isEmpty());
     }
 
     void int32RangeIsChecked()
