@@ -4,8 +4,10 @@
 
 namespace ravel::server {
 
-QString discountText(const DiscountRates &rates)
+QString discountText(const DiscountRates &rates, bool campaign)
 {
+    if (campaign)
+        return QStringLiteral("Net Fiyat");
     QStringList parts;
     for (double r : rates)
         if (r > 0)
@@ -29,7 +31,7 @@ const AccountPrices::Terms &AccountPrices::termsFor(int brand)
     if (it == m_terms.end()) {
         Terms t;
         t.rates = m_discounts.value(brand, m_discounts.value(0, DiscountRates{}));
-        t.text = discountText(t.rates);
+        t.text = discountText(t.rates, false);
         double factor = 1;
         for (double r : t.rates)
             factor *= 1.0 - r / 100.0;
@@ -41,7 +43,7 @@ const AccountPrices::Terms &AccountPrices::termsFor(int brand)
 
 StockPrice AccountPrices::price(const Stock &stock)
 {
-    static const QString kNetPrice = QStringLiteral("Net Fiyat");
+    static const QString kNetPrice = discountText({}, true);
     StockPrice p;
     p.listPrice = stock.listPrice;
     p.campaignPrice = stock.campaign > 0 ? stock.campaignPrice : 0;

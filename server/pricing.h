@@ -47,8 +47,11 @@ private:
     QHash<int, Terms> m_terms;
 };
 
-// "25+10" for 25 % then 10 %; "0" without discount.
-QString discountText(const DiscountRates &rates);
+// The discount text (INDIRIMYAZI) of every result that has one: the stock
+// lists, the basket and the order lines. "25+10" for 25 % then 10 % (the
+// client puts the "%" before it), "0" without discount, "Net Fiyat" for a
+// campaign item, which sells at its price without discounts.
+QString discountText(const DiscountRates &rates, bool campaign);
 
 // The amounts of a basket or order line (the ledger's arithmetic).
 LineTotals lineTotals(double miktar, double birimfiyat, double kdv, const DiscountRates &rates);

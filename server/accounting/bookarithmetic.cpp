@@ -16,6 +16,17 @@ InvoiceTotals totalsOf(const Invoice &invoice)
     return invoiceTotals(lines);
 }
 
+AccountTotals accountTotals(const QList<AccountMovement> &movements)
+{
+    AccountTotals t;
+    for (const AccountMovement &m : movements) {
+        t.debit = round2(t.debit + m.debit);
+        t.credit = round2(t.credit + m.credit);
+    }
+    t.balance = round2(t.debit - t.credit);
+    return t;
+}
+
 AgedBalance agedBalanceOf(const QList<AccountMovement> &movements, const QDate &asOf)
 {
     QList<DatedAmount> dated;

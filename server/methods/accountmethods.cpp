@@ -92,7 +92,7 @@ MethodResult CariEkstreVer(CallContext &context, const QList<WireValue> &args)
     RecordSetBuilder rows(kStatementColumns);
     double running = 0;
     for (const AccountMovement &m : context.storage.accounting().movements(carino)) {
-        running += m.debit - m.credit;
+        running = round2(running + m.debit - m.credit);
         const QString side = balanceSide(running);
         rows.set(QStringLiteral("CARINO"), m.account)
             .set(QStringLiteral("TARIH"), m.date)

@@ -45,7 +45,7 @@ const QList<Column<BasketRow>> &basketColumns()
         {"BIRIMFIYAT", FieldType::Float, [](const R &r) { return QVariant(r.line->birimfiyat); }},
         {"TUTAR", FieldType::Float, [](const R &r) { return QVariant(r.amounts.amount); }},
         {"INDIRIMYAZI", FieldType::String, [](const R &r) {
-             return QVariant(r.line->campaign > 0 ? QStringLiteral("Net Fiyat") : discountText(r.line->rates)); }},
+             return QVariant(discountText(r.line->rates, r.line->campaign > 0)); }},
         {"INDIRIMORANI1", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[0]); }},
         {"INDIRIMORANI2", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[1]); }},
         {"INDIRIMORANI3", FieldType::Float, [](const R &r) { return QVariant(r.line->rates[2]); }},

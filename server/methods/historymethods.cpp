@@ -2,6 +2,7 @@
 
 #include "recordsetbuilder.h"
 #include "server/access.h"
+#include "server/pricing.h"
 #include "server/storage/historystore.h"
 
 #include <QDateTime>
@@ -51,17 +52,6 @@ const QList<ColumnSpec> kOrderLineColumns{
     {"STOKHAR_NO", FieldType::Integer},
 };
 
-// "%10+5" style text of the rates that are set.
-QString discountText(const DiscountRates &rates)
-{
-    QStringList parts;
-    for (double r : rates) {
-        if (r > 0)
-            parts.append(QString::number(r, 'g', 6));
-    }
-    return parts.isEmpty() ? QString() : QStringLiteral("%") + parts.join(QLatin1Char('+'));
-}
-
 std::shared_ptr<MemTable> orderLineTable(const QList<OrderLineView> &lines)
 {
     RecordSetBuilder rows(kOrderLineColumns);
@@ -78,7 +68,7 @@ std::shared_ptr<MemTable> orderLineTable(const QList<OrderLineView> &lines)
             .set(QStringLiteral("BIRIMFIYAT"), l.birimfiyat)
             .set(QStringLiteral("ILKFIYAT"), l.ilkfiyat)
             .set(QStringLiteral("TUTAR"), l.tutar)
-            .set(QStringLiteral("INDIRIMYAZI"), discountText(l.rates))
+            .set(QStringLiteral("INDIRIMYAZI"), discountText(l.rates, l.campaign > 0))
             .set(QStringLiteral("NETBIRIMFIYAT"), l.netbirimfiyat)
             .set(QStringLiteral("KDV"), l.kdv)
             .set(QStringLiteral("VERGITUTARI"), l.vergitutari)

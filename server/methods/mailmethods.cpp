@@ -1,6 +1,7 @@
 #include "mailmethods.h"
 
 #include "server/access.h"
+#include "server/accounting/bookarithmetic.h"
 #include "server/storage/accountingstore.h"
 
 #include <QDateTime>
@@ -91,11 +92,10 @@ MethodResult MobilCariBilgisiGetir(CallContext &context, const QList<WireValue> 
         info.VERGIDAIRESI = a->taxOffice;
         info.VERGINO = a->taxNumber;
         info.YETKILI = a->contact;
-        for (const AccountMovement &m : context.storage.accounting().movements(a->number)) {
-            info.TLBORC += m.debit;
-            info.TLALACAK += m.credit;
-        }
-        info.TLBAKIYE = info.TLBORC - info.TLALACAK;
+        const AccountTotals totals = accountTotals(context.storage.accounting().movements(a->number));
+        info.TLBORC = totals.debit;
+        info.TLALACAK = totals.credit;
+        info.TLBAKIYE = totals.balance;
     }
     return {WireValue::obj(Marshal(info)), {}};
 }

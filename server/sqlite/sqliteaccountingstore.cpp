@@ -149,7 +149,7 @@ double SqliteAccountingStore::balance(int account)
                               QStringLiteral("SELECT COALESCE(SUM(borc - alacak), 0) FROM statement_movements WHERE carino = ?"),
                               {account});
         if (q.next())
-            b = q.value(0).toDouble();
+            b = round2(q.value(0).toDouble());
     });
     return b;
 }

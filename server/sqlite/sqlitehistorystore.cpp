@@ -213,12 +213,15 @@ void SqliteHistoryStore::recompute(int lineNumber)
     sqlExec(db, QStringLiteral("UPDATE order_lines SET tutar = ?, indirimtutar = ?, netbirimfiyat = ?,"
                                " vergitutari = ?, nettutar = ? WHERE sirano = ?"),
             {t.amount, t.discount, t.netUnitPrice, t.vat, t.net, lineNumber});
-    sqlExec(db, QStringLiteral("UPDATE orders SET"
-                               " tutar = (SELECT COALESCE(SUM(tutar), 0) FROM order_lines WHERE idno = orders.idno),"
-                               " indirim = (SELECT COALESCE(SUM(indirimtutar), 0) FROM order_lines WHERE idno = orders.idno),"
-                               " vergi = (SELECT COALESCE(SUM(vergitutari), 0) FROM order_lines WHERE idno = orders.idno),"
-                               " nettutar = (SELECT COALESCE(SUM(nettutar), 0) FROM order_lines WHERE idno = orders.idno)"
-                               " WHERE idno = ?"), {order});
+    // The order's totals: sums of amounts, rounded as they are formed.
+    QSqlQuery sums = sqlExec(db, QStringLiteral("SELECT COALESCE(SUM(tutar), 0), COALESCE(SUM(indirimtutar), 0),"
+                                                " COALESCE(SUM(vergitutari), 0), COALESCE(SUM(nettutar), 0)"
+                                                " FROM order_lines WHERE idno = ?"), {order});
+    if (!sums.next())
+        return;
+    sqlExec(db, QStringLiteral("UPDATE orders SET tutar = ?, indirim = ?, vergi = ?, nettutar = ? WHERE idno = ?"),
+            {round2(sums.value(0).toDouble()), round2(sums.value(1).toDouble()), round2(sums.value(2).toDouble()),
+             round2(sums.value(3).toDouble()), order});
 }
 
 } // namespace ravel::server

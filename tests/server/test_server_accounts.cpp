@@ -1,14 +1,57 @@
 // The account statement against the real server: its columns and running
 // balance, the invoice and collection documents behind its rows, receipts
-// and report PDFs with their exact lengths, and the account rule.
+// and report PDFs with their exact lengths, money in whole cents in every
+// result, and the account rule.
 
 #include "accountsfixture.h"
 
+#include <QSet>
 #include <QTest>
 #include <cmath>
 
 using namespace ravel;
 using namespace ravel::test;
+
+namespace {
+
+// Money goes out with at most two decimals: written in its shortest form
+// the value has no more (1667.000000000006 has twelve).
+bool hasAtMostTwoDecimals(double value)
+{
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 || text.size() - point - 1 <= 2;
+}
+
+// Checks every floating-point cell of a result; remembers the columns seen
+// and lists the cells that are not whole cents.
+class MoneyCheck {
+public:
+    void check(const MemTable &t, const QString &what)
+    {
+        for (const FieldDef &f : t.fields()) {
+            if (f.type != FieldType::Float && f.type != FieldType::Currency)
+                continue;
+            seen.insert(f.name);
+            for (int r = 0; r < t.recordCount(); ++r) {
+                const double v = t.value(r, f.name).toDouble();
+                if (!hasAtMostTwoDecimals(v))
+                    bad.append(QStringLiteral("%1 %2: %3").arg(what, f.name).arg(v, 0, 'g', 17));
+            }
+        }
+    }
+    void check(double value, const QString &what)
+    {
+        seen.insert(what);
+        if (!hasAtMostTwoDecimals(value))
+            bad.append(QStringLiteral("%1: %2").arg(what).arg(value, 0, 'g', 17));
+    }
+
+    QSet<QString> seen;
+    QStringList bad;
+};
+
+} // namespace
 
 class TestServerAccounts : public QObject {
     Q_OBJECT
@@ -188,6 +231,62 @@ private slots:
                                                          rep.ADI, day - 800, day, size));
         QCOMPARE(size, qint64(pdf.size()));
         QCOMPARE(pdf.startsWith("%PDF"), expectPdf);
+    }
+
+    // Balances, statements, documents, orders and reports of every customer
+    // of both representatives, and the dealers' own account details.
+    void moneyHasAtMostTwoDecimals()
+    {
+        MoneyCheck money;
+        const double today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+        for (const QString &machine : {QStringLiteral("WS-R1"), QStringLiteral("WS-R2")}) {
+            auto c = loggedIn(m_server, machine);
+            const TSonucBilgisi rep = userRecord(*c, machine);
+            TServerMethods1Client client(*c);
+            MemTable customers;
+            customers.copyFromReader(*client.CariAra(copyOf(rep), QString()));
+            money.check(customers, QStringLiteral("CariAra"));
+            money.check(*client.RaporAlinanSiparisler(copyOf(rep), today - 400, today), QStringLiteral("RaporAlinanSiparisler"));
+            money.check(*client.RaporEnCokSatilanStoklar(copyOf(rep), today - 400, today),
+                        QStringLiteral("RaporEnCokSatilanStoklar"));
+            for (int r = 0; r < customers.recordCount(); ++r) {
+                const int account = customers.value(r, "CARINO").toInt();
+                const QString at = QStringLiteral(" of %1").arg(account);
+                MemTable st;
+                st.copyFromReader(*client.CariEkstreVer(account));
+                money.check(st, QStringLiteral("CariEkstreVer") + at);
+                for (int i = 0; i < st.recordCount(); ++i) {
+                    const int id = st.value(i, "IDNO").toInt();
+                    if (st.value(i, "TURADI").toString().contains(QStringLiteral("Fatura"))) {
+                        money.check(*client.FaturaGetir(account, id), QStringLiteral("FaturaGetir") + at);
+                        money.check(*client.FaturaAltGetir(id), QStringLiteral("FaturaAltGetir") + at);
+                    } else if (id != 0) {
+                        money.check(*client.Tahsilat(id), QStringLiteral("Tahsilat") + at);
+                    }
+                }
+                MemTable orders;
+                orders.copyFromReader(*client.OncekiSiparisler(account));
+                money.check(orders, QStringLiteral("OncekiSiparisler") + at);
+                for (int i = 0; i < orders.recordCount(); ++i)
+                    money.check(*client.SiparisAyrintisi2(account, orders.value(i, "IDNO").toInt()),
+                                QStringLiteral("SiparisAyrintisi2") + at);
+                money.check(*client.BakiyelerVer2(account), QStringLiteral("BakiyelerVer2") + at);
+            }
+        }
+        for (const QString &machine : {QStringLiteral("WS-D"), QStringLiteral("WS-E")}) {
+            auto c = loggedIn(m_server, machine);
+            const TSonucBilgisi me = userRecord(*c, machine);
+            TServerMethods1Client client(*c);
+            const TMobilCariBilgisi *info = client.MobilCariBilgisiGetir(me.Sirano, machine);
+            QVERIFY(info);
+            money.check(info->TLBORC, QStringLiteral("TLBORC"));
+            money.check(info->TLALACAK, QStringLiteral("TLALACAK"));
+            money.check(info->TLBAKIYE, QStringLiteral("TLBAKIYE of ") + machine);
+        }
+        for (const char *column : {"TLBAKIYE", "BORC", "ALACAK", "BAKIYE", "STOKHAR_NETTLTUTAR", "KDVDAHIL", "Tutar",
+                                   "NETTUTAR", "VERGITUTARI", "TLBORC", "TLALACAK"})
+            QVERIFY2(money.seen.contains(QLatin1String(column)), column);
+        QVERIFY2(money.bad.isEmpty(), qPrintable(money.bad.mid(0, 10).join(QLatin1Char('\n'))));
     }
 
     void dealerIsRefusedAnotherAccount()

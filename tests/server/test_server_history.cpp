@@ -1,7 +1,8 @@
 // An account's order history against the real server: previous orders, an
 // order's lines and footer, the lines of a stock, and the open balances
 // with their deletion, change and price change (atomic, refused across
-// accounts and for dealers' price changes).
+// accounts and for dealers' price changes), and one discount text for a
+// stock in every result.
 
 #include "accountsfixture.h"
 
@@ -103,6 +104,46 @@ private slots:
         QCOMPARE(footer->TeslimCinsi, orders.value(0, "TESLIM").toString());
         QCOMPARE(footer->KargoCinsi, orders.value(0, "KARGO").toString());
         QCOMPARE(footer->Kargo, orders.value(0, "KARGOADI").toString());
+    }
+
+    // A stock's discount text reads the same in the stock list, the basket
+    // and every list of order lines of the account.
+    void discountTextIsTheSameInEveryResult()
+    {
+        auto c = loggedIn(m_server, QStringLiteral("WS-E"));
+        const TSonucBilgisi me = userRecord(*c, QStringLiteral("WS-E"));
+        TServerMethods1Client client(*c);
+        struct Seen {
+            QString barcode, text, where;
+        };
+        QMap<int, QList<Seen>> byStock;
+        auto collect = [&](const MemTable &t, const QString &where) {
+            for (int r = 0; r < t.recordCount(); ++r)
+                byStock[t.value(r, "STOKNO").toInt()].append(
+                    {t.value(r, "BARKOD").toString(), t.value(r, "INDIRIMYAZI").toString(), where});
+        };
+        collect(*client.SepetVer2(me.CARINO), QStringLiteral("SepetVer2"));
+        MemTable orders;
+        orders.copyFromReader(*client.OncekiSiparisler(me.CARINO));
+        for (int r = 0; r < orders.recordCount(); ++r)
+            collect(*client.SiparisAyrintisi2(me.CARINO, orders.value(r, "IDNO").toInt()), QStringLiteral("SiparisAyrintisi2"));
+        collect(*client.BakiyelerVer2(me.CARINO), QStringLiteral("BakiyelerVer2"));
+        collect(*client.TumSiparislerVer(me.CARINO, 0), QStringLiteral("TumSiparislerVer"));
+        QVERIFY(byStock.size() >= 5);
+
+        for (auto it = byStock.cbegin(); it != byStock.cend(); ++it) {
+            const auto found = client.StokAraGetir(it->first().barcode, copyOf(me));
+            QString listed;
+            for (int r = 0; r < found->recordCount(); ++r) {
+                if (found->value(r, "STOK_STOKNO").toInt() == it.key())
+                    listed = found->value(r, "INDIRIMYAZI").toString();
+            }
+            QVERIFY2(!listed.isEmpty(), qPrintable(it->first().barcode));
+            QVERIFY2(!listed.startsWith(QLatin1Char('%')), qPrintable(listed));   // the client writes the "%"
+            for (const Seen &seen : *it)
+                QVERIFY2(seen.text == listed, qPrintable(QStringLiteral("%1 in %2: \"%3\", stock list: \"%4\"")
+                                                             .arg(seen.barcode, seen.where, seen.text, listed)));
+        }
     }
 
     void linesOfOneStockOrOfAll()
