@@ -11,6 +11,10 @@ web_port="${RAVEL_WEB_PORT:-8080}"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/ravelotomotiv-demo"
 mkdir -p "$data"
 machine="$(build/bin/ravel-b2b --print-machine-id)"
+# A fresh demo database each time: its dates count back from today, and this
+# workstation (registered as a plain dealer) gets the demo dealer whose
+# basket starts empty; the logins stay the same from run to run.
+rm -f "$data/demo.db" "$data/demo.db-wal" "$data/demo.db-shm"
 
 build/bin/ravel-appserver --port "$port" --web-port "$web_port" --db "$data/demo.db" --demo \
   --register-machine "$machine" 2> "$data/server.log" > "$data/registration.txt" &

@@ -4,6 +4,7 @@
 #include "demodata_catalog.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace ravel::server {
 
@@ -43,13 +44,19 @@ void DemoDataBuilder::fill()
         // among them.
         while (m_storage.accountCount() < kAccounts - kDealersPerKind * 3)
             newAccount();
+        QList<User> users;
         for (int kind : kKinds) {
-            const int users = isRepresentativeKind(kind) ? 1 : kDealersPerKind;
-            for (int i = 0; i < users; ++i)
-                createUser(kind);
+            const int count = isRepresentativeKind(kind) ? 1 : kDealersPerKind;
+            for (int i = 0; i < count; ++i)
+                users.append(createUser(kind));
         }
-        fillCatalogDemo(m_storage, m_vocabulary, m_stocks);
-        fillAccountingDemo(m_storage);
+        fillCatalogDemo(m_storage, m_vocabulary, m_stocks, users, m_today);
+        QSet<int> dealerAccounts;
+        for (const User &u : users) {
+            if (u.account != 0)
+                dealerAccounts.insert(u.account);
+        }
+        fillAccountingDemo(m_storage, dealerAccounts, m_today);
         m_storage.setSetting(kFilledKey, QStringLiteral("1"));
     });
 }

@@ -29,8 +29,9 @@ QDate dayOf(const QString &iso) { return QDate::fromString(iso.left(10), Qt::ISO
 
 class AccountBooks {
 public:
-    AccountBooks(Storage &storage, int account, int index)
-        : m_storage(storage), m_books(storage.accounting()), m_account(account), m_index(index) {}
+    AccountBooks(Storage &storage, int account, int index, bool dealer, const QDate &today)
+        : m_storage(storage), m_books(storage.accounting()), m_account(account), m_index(index), m_dealer(dealer),
+          m_today(today) {}
 
     void fill()
     {
@@ -44,8 +45,9 @@ public:
         m_dueDays = 30 + 15 * (m_index % 3);
 
         QList<Order> orders = m_storage.orders().orders(m_account);
-        std::reverse(orders.begin(), orders.end());   // oldest first
-        const QDate first = orders.isEmpty() ? QDate(2025, 1, 2) : dayOf(orders.first().tarih);
+        std::stable_sort(orders.begin(), orders.end(),
+                         [](const Order &a, const Order &b) { return a.tarih < b.tarih; });   // oldest first
+        const QDate first = orders.isEmpty() ? m_today.addDays(-60) : dayOf(orders.first().tarih);
         opening(first.addDays(-45));
         for (const Order &header : orders) {
             if (header.durum != kShipped && header.durum != kPartlyPrepared)
@@ -58,7 +60,7 @@ public:
             if (const std::optional<Order> order = m_storage.orders().order(orders.first().number))
                 earlierPurchase(*order, first.addDays(-20));
         }
-        if (m_index % 4 == 1)
+        if (m_index % 4 == 1 || m_dealer)
             refund(first.addDays(-10));
     }
 
@@ -90,7 +92,7 @@ private:
     {
         Invoice invoice;
         invoice.account = m_account;
-        invoice.date = dayOf(order.tarih).addDays(1 + order.number % 3);
+        invoice.date = std::min(dayOf(order.tarih).addDays(1 + order.number % 3), m_today);
         invoice.time = QStringLiteral("%1:%2").arg(9 + order.number % 8, 2, 10, QLatin1Char('0'))
                            .arg((order.number * 7) % 60, 2, 10, QLatin1Char('0'));
         invoice.documentNo = QStringLiteral("SF%1").arg(order.number, 6, 10, QLatin1Char('0'));
@@ -117,7 +119,7 @@ private:
     {
         ++m_invoices;
         const int id = m_books.addInvoice(invoice);
-        if (m_index % 3 == 2 && !m_returned)
+        if ((m_index % 3 == 2 || m_dealer) && !m_returned)
             returnFirstLine(invoice);
         collect(invoice, totalsOf(invoice).grandTotal, id);
     }
@@ -157,6 +159,9 @@ private:
     // Most invoices are paid, some in part, some not yet; card payments get a receipt.
     void collect(const Invoice &invoice, double total, int invoiceId)
     {
+        const QDate day = invoice.date.addDays(5 + invoiceId % 20);
+        if (day > m_today)
+            return;   // not paid yet
         const int share = m_collections == 0 ? 2 : (invoiceId * 37 + m_index) % 5;   // 0: unpaid, 1: half, else whole
         if (share == 0)
             return;
@@ -164,7 +169,7 @@ private:
         const int means = (m_collections++ + 2) % kMeans.size();
         Collection c;
         c.account = m_account;
-        c.date = invoice.date.addDays(5 + invoiceId % 20);
+        c.date = day;
         c.time = QStringLiteral("1%1:30").arg(invoiceId % 8);
         c.means = kMeans.at(means);
         c.dueDate = c.means == QStringLiteral("Çek") ? c.date.addDays(60) : c.date;
@@ -194,6 +199,8 @@ private:
         back.id = 0;
         back.kind = kReturnInvoiceKind;
         back.date = sold.date.addDays(10);
+        if (back.date > m_today)
+            return;
         back.documentNo = QStringLiteral("İF") + sold.documentNo.mid(2);
         back.waybillNo.clear();
         back.waybillDate = QDate();
@@ -223,6 +230,8 @@ private:
     AccountingStore &m_books;
     int m_account;
     int m_index;
+    bool m_dealer;            // a demo user's account: shows every kind of movement
+    QDate m_today;
     QString m_seller;
     int m_dueDays = 30;
     bool m_returned = false;
@@ -232,12 +241,12 @@ private:
 
 } // namespace
 
-void fillAccountingDemo(Storage &storage)
+void fillAccountingDemo(Storage &storage, const QSet<int> &dealerAccounts, const QDate &today)
 {
     storage.inTransaction([&] {
         const QList<int> accounts = storage.customers().accountNumbers();
         for (int i = 0; i < accounts.size(); ++i)
-            AccountBooks(storage, accounts.at(i), i).fill();
+            AccountBooks(storage, accounts.at(i), i, dealerAccounts.contains(accounts.at(i)), today).fill();
     });
 }
 

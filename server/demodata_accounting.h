@@ -7,9 +7,14 @@
 
 #include "storage.h"
 
+#include <QDate>
+#include <QSet>
+
 namespace ravel::server {
 
-// Runs once, after accounts, stocks and orders exist (inside one transaction).
-void fillAccountingDemo(Storage &storage);
+// Runs once, after accounts, stocks and orders exist (inside one
+// transaction). The accounts of the demo users get every kind of movement;
+// nothing is dated after today.
+void fillAccountingDemo(Storage &storage, const QSet<int> &dealerAccounts, const QDate &today);
 
 } // namespace ravel::server

@@ -4,6 +4,7 @@
 #include "assets/pictures.h"
 #include "pricing.h"
 #include "storage/basketstore.h"
+#include "storage/customerstore.h"
 #include "storage/catalogstore.h"
 #include "storage/logisticsstore.h"
 #include "storage/orderstore.h"
@@ -11,13 +12,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 namespace ravel::server {
 
 namespace {
-
-// A fixed day, so that the same seed always gives the same dates.
-const QDateTime kDemoEpoch(QDate(2025, 1, 6), QTime(9, 0));
 
 quint64 mix(quint64 x)
 {
@@ -149,18 +148,77 @@ BasketLine basketLineOf(const Stock &s, const StockPrice &p, int carino, double 
     return b;
 }
 
-// Baskets for every third account, orders in all six states for each.
-void addBasketsAndOrders(Storage &storage, int accounts, int stocks, const QMap<int, int> &giverOf)
+// Who gives the demo's orders and basket lines, and whose basket starts
+// empty: the first dealer of each kind finds an empty basket (the one a
+// newly registered workstation gets), the second a filled one.
+class DemoCast {
+public:
+    explicit DemoCast(const QList<User> &users)
+    {
+        QSet<int> kindsSeen;
+        for (const User &u : users) {
+            if (u.account != 0) {
+                m_dealers.insert(u.account, u.number);
+                (kindsSeen.contains(u.kind) ? m_filled : m_empty).insert(u.account);
+                kindsSeen.insert(u.kind);
+            } else if (u.representative != 0) {
+                m_representatives.insert(u.representative, u.number);
+            }
+        }
+    }
+
+    // The users who give an account's orders and lines in turn: its dealer,
+    // if it has one, and the user of its representative (else of another).
+    QList<int> giversOf(const Account &a) const
+    {
+        QList<int> out;
+        if (m_dealers.contains(a.number))
+            out.append(m_dealers.value(a.number));
+        if (m_representatives.contains(a.representative))
+            out.append(m_representatives.value(a.representative));
+        else if (!m_representatives.isEmpty())
+            out.append(m_representatives.values().at(a.number % m_representatives.size()));
+        return out;
+    }
+
+    bool hasDealer(int account) const { return m_dealers.contains(account); }
+    bool basketFilled(int account) const
+    {
+        return m_filled.contains(account) || (!m_empty.contains(account) && account % 3 != 2);
+    }
+
+private:
+    QMap<int, int> m_dealers;            // account -> its dealer user
+    QMap<int, int> m_representatives;    // representative -> its user
+    QSet<int> m_empty;
+    QSet<int> m_filled;
+};
+
+// Days an order in each state is old: new ones are recent, shipped ones older.
+constexpr int kMinAgeDays[kOrderStateCount] = {1, 2, 3, 5, 5, 10};
+constexpr int kAgeSpanDays[kOrderStateCount] = {6, 9, 12, 25, 25, 110};
+
+const QStringList kSellerNotes{QStringLiteral("Fiyatlar kampanya dönemine göre güncellendi."),
+                               QStringLiteral("Eksik kalemler bir sonraki sevkiyatla tamamlanacak."),
+                               QStringLiteral("Ödeme vadesi 60 gün olarak onaylandı.")};
+
+// Baskets for most accounts; orders in all six states for each
+// representative, and for each dealer of the demo users.
+void addBasketsAndOrders(Storage &storage, int stocks, const DemoCast &cast, const QDate &today)
 {
     CatalogStore &catalog = storage.catalog();
     const QList<Choice> deliveries = storage.logistics().deliveryTypes();
     const QList<Choice> cargoTypes = storage.logistics().cargoTypes();
+    const QDateTime morning(today, QTime(9, 0));
+    QMap<int, int> ordersOfRepresentative;   // the next state of each representative's orders
     int orderSeq = 0;
-    for (int carino = 1; carino <= accounts; ++carino) {
+    for (const int carino : storage.customers().accountNumbers()) {
+        const Account account = *storage.account(carino);
         const QMap<int, DiscountRates> discounts = catalog.discounts(carino);
-        const int giver = giverOf.value(carino);
+        const QList<int> givers = cast.giversOf(account);
+        auto giver = [&](int i) { return givers.isEmpty() ? 0 : givers.at(i % givers.size()); };
         auto stockAt = [&](int k) { return *catalog.stock(int(mix(quint64(carino * 1000 + k)) % quint64(stocks)) + 1); };
-        if (carino % 3 != 2) {
+        if (cast.basketFilled(carino)) {
             QList<int> used;
             for (int k = 0; k < 1 + carino % 4; ++k) {
                 const Stock s = stockAt(k);
@@ -168,21 +226,24 @@ void addBasketsAndOrders(Storage &storage, int accounts, int stocks, const QMap<
                     continue;
                 used.append(s.number);
                 storage.basket().addLine(basketLineOf(s, priceFor(s, discounts), carino, 1 + (carino + k) % 5,
-                                                      k % 2, giver, kDemoEpoch.addDays(60 + k)));
+                                                      k % 2, giver(k), morning.addDays(-1 - k).addSecs(1800 * k)));
             }
         }
-        for (int o = 0; o < 3; ++o, ++orderSeq) {
+        const int orders = cast.hasDealer(carino) ? kOrderStateCount : 3;
+        for (int o = 0; o < orders; ++o, ++orderSeq) {
             Order order;
             order.account = carino;
-            order.tarih = kDemoEpoch.addDays(-(orderSeq % 90)).addSecs(3600 * (o + 1)).toString(Qt::ISODate);
-            order.giver = giver;
+            order.durum = ordersOfRepresentative[account.representative]++ % kOrderStateCount;
+            const int age = kMinAgeDays[order.durum] + int(mix(quint64(orderSeq)) % kAgeSpanDays[order.durum]);
+            order.tarih = morning.addDays(-age).addSecs(3600 * (o % 8)).toString(Qt::ISODate);
+            order.giver = giver(o);
             order.deliveryType = deliveries.at(orderSeq % deliveries.size()).id;
             const CargoFirm firm = storage.logistics().cargoFirms(cargoTypes.at(orderSeq % cargoTypes.size()).id).first();
             order.cargoType = firm.cargoType;
             order.cargoFirm = firm.number;
-            order.durum = orderSeq % 6;
             order.vereninNotu = o == 0 ? QStringLiteral("Acil gönderim rica olunur.") : QString();
             order.alanNotu = order.durum >= 1 ? QStringLiteral("Sipariş onaylandı.") : QString();
+            order.saticiNotu = o % 2 == 1 ? kSellerNotes.at(o / 2 % kSellerNotes.size()) : QString();
             QList<int> used;
             for (int k = 0; k < 2 + (carino + o) % 4; ++k) {
                 const Stock s = stockAt(100 + o * 10 + k);
@@ -201,7 +262,7 @@ void addBasketsAndOrders(Storage &storage, int accounts, int stocks, const QMap<
                 l.ilkfiyat = p.fiyat;
                 l.rates = p.rates;
                 l.campaign = s.campaign;
-                l.giver = giver;
+                l.giver = order.giver;
                 addPricedLine(order, l);
             }
             storage.orders().addOrder(order);
@@ -257,17 +318,14 @@ QStringList demoBrandNames()
     return out;   // 44 names
 }
 
-void fillCatalogDemo(Storage &storage, const DemoVocabulary &vocabulary, int stocks)
+void fillCatalogDemo(Storage &storage, const DemoVocabulary &vocabulary, int stocks, const QList<User> &users,
+                     const QDate &today)
 {
     storage.inTransaction([&] {
         addStocks(storage.catalog(), vocabulary, std::max(1, stocks));
-        const int accounts = storage.accountCount();
-        addDiscounts(storage, accounts);
+        addDiscounts(storage, storage.accountCount());
         addLogistics(storage.logistics(), vocabulary);
-        QMap<int, int> giverOf;   // a user of each account gives its demo orders
-        for (int carino = 1; carino <= accounts; ++carino)
-            giverOf.insert(carino, 0);
-        addBasketsAndOrders(storage, accounts, std::max(1, stocks), giverOf);
+        addBasketsAndOrders(storage, std::max(1, stocks), DemoCast(users), today);
         addPromotions(storage.promotions(), demoBrandNames());
     });
 }

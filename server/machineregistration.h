@@ -22,8 +22,10 @@ struct MachineRegistration {
 // address) takes an explicit kind: "00:1A:2B:3C:4D:12:0".
 std::optional<MachineRegistration> parseMachineRegistration(const QString &text, QString *error);
 
-// Binds the machine ID to a free user of the kind, creating one when none is
-// free. A machine ID that is already bound keeps its user. One transaction.
+// Binds the machine ID to the first free user of the kind (in the demo data
+// the dealer whose basket starts empty, then the one with a filled basket),
+// creating one when none is free. A machine ID that is already bound keeps
+// its user. One transaction.
 User registerMachine(Storage &storage, DemoDataBuilder &builder, const MachineRegistration &registration);
 
 // "machine=ID user=NAME password=PASSWORD"

@@ -5,8 +5,12 @@
 #include "server/machineregistration.h"
 #include "server/schema.h"
 #include "server/sqlitestorage.h"
+#include "server/storage/accountingstore.h"
 #include "server/storage/basketstore.h"
+#include "server/storage/customerstore.h"
+#include "server/storage/orderstore.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,6 +21,35 @@ using namespace ravel;
 using namespace ravel::server;
 
 namespace {
+
+// A demo database counted back from the given day.
+struct DemoDatabase {
+    explicit DemoDatabase(const QDate &today) : provider(QStringLiteral(":memory:")), storage(provider.open())
+    {
+        DemoDataBuilder builder(*storage, DemoVocabulary::load());
+        builder.setStockCount(500);
+        builder.setToday(today);
+        builder.fill();
+    }
+
+    // Every order (state and date) and every statement movement (kind and
+    // date), account by account.
+    QStringList dated(int shiftDays) const
+    {
+        QStringList out;
+        for (const int account : storage->customers().accountNumbers()) {
+            for (const Order &o : storage->orders().orders(account))
+                out << QStringLiteral("%1 order %2 %3").arg(account).arg(o.durum)
+                           .arg(QDateTime::fromString(o.tarih, Qt::ISODate).addDays(shiftDays).toString(Qt::ISODate));
+            for (const AccountMovement &m : storage->accounting().movements(account))
+                out << QStringLiteral("%1 %2 %3").arg(account).arg(m.kind, m.date.addDays(shiftDays).toString(Qt::ISODate));
+        }
+        return out;
+    }
+
+    SqliteStorageProvider provider;
+    std::unique_ptr<Storage> storage;
+};
 
 User plainUser(const QString &name)
 {
@@ -229,6 +262,76 @@ private slots:
             }
         }
         QCOMPARE(seen[0], seen[1]);
+    }
+
+    // Same day, same data; another day, the same data moved by the days between.
+    void demoDatesCountBackFromTheDay()
+    {
+        const QDate day(2026, 3, 10);
+        const DemoDatabase a(day), b(day), later(day.addDays(100));
+        const QStringList dates = a.dated(0);
+        QVERIFY(dates.size() > 200);
+        QCOMPARE(b.dated(0), dates);
+        QCOMPARE(later.dated(-100), dates);
+    }
+
+    void demoOrdersAreRecentAndNothingIsInTheFuture()
+    {
+        const QDate day(2026, 3, 10);
+        const DemoDatabase demo(day);
+        QDate newest;
+        for (const int account : demo.storage->customers().accountNumbers()) {
+            for (const Order &o : demo.storage->orders().orders(account)) {
+                const QDate d = QDate::fromString(o.tarih.left(10), Qt::ISODate);
+                QVERIFY2(d < day, qPrintable(o.tarih));
+                newest = std::max(newest, d);
+            }
+            for (const AccountMovement &m : demo.storage->accounting().movements(account))
+                QVERIFY2(m.date <= day, qPrintable(m.kind + QLatin1Char(' ') + m.date.toString(Qt::ISODate)));
+            for (const BasketLine &l : demo.storage->basket().lines(account))
+                QVERIFY2(QDateTime::fromString(l.createdAt, Qt::ISODate).date() < day, qPrintable(l.createdAt));
+        }
+        QVERIFY2(newest >= day.addDays(-7), qPrintable(newest.toString(Qt::ISODate)));
+    }
+
+    void everyRepresentativeHasOrdersInEveryState()
+    {
+        const DemoDatabase demo(QDate(2026, 3, 10));
+        const QList<Representative> representatives = demo.storage->representatives();
+        QVERIFY(representatives.size() >= 4);
+        for (const Representative &r : representatives) {
+            const StateCounts counts = demo.storage->customers().orderCounts({r.number, 0});
+            for (int state = 0; state < kOrderStateCount; ++state)
+                QVERIFY2(counts[state] > 0, qPrintable(QStringLiteral("%1 state %2").arg(r.name).arg(state)));
+        }
+    }
+
+    // A workstation registered as a dealer starts with an empty basket; the
+    // next one of the kind finds a filled one, as do most other accounts.
+    void registeredDealerStartsWithAnEmptyBasket_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind : DemoDataBuilder::kKinds) {
+            if (kind != 1 && kind != 2)
+                QTest::addRow("kind %d", kind) << kind;
+        }
+    }
+
+    void registeredDealerStartsWithAnEmptyBasket()
+    {
+        QFETCH(int, kind);
+        const DemoDatabase demo(QDate(2026, 3, 10));
+        DemoDataBuilder builder(*demo.storage, DemoVocabulary::load());
+        const User first = registerMachine(*demo.storage, builder, {QStringLiteral("M1"), kind});
+        const User second = registerMachine(*demo.storage, builder, {QStringLiteral("M2"), kind});
+        QCOMPARE(demo.storage->basket().lineCount(first.account), 0);
+        QVERIFY(demo.storage->basket().lineCount(second.account) > 0);
+        for (const BasketLine &l : demo.storage->basket().lines(second.account))
+            QVERIFY(l.giver != 0);
+        int filled = 0;
+        for (const int account : demo.storage->customers().accountNumbers())
+            filled += demo.storage->basket().lineCount(account) > 0 ? 1 : 0;
+        QVERIFY(filled > 20);
     }
 
     void registrationBindsAndCreatesUsers()
