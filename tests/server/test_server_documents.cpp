@@ -1,49 +1,21 @@
 // PDF documents of the server: valid files whose text (read back with
 // poppler's pdftotext, not with Qt) carries the data and the sums.
+#include "pdftext.h"
 #include "server/documents/reports.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ravel::server;
+using ravel::test::havePoppler;
+using ravel::test::PdfFacts;
 
 namespace {
 
-struct PdfFacts {
-    int pages = 0;
-    QString text;   // whitespace collapsed to single blanks
-};
-
-// Empty text when poppler-utils is missing; pages from pdfinfo.
 PdfFacts readPdf(const QByteArray &pdf, const QTemporaryDir &dir)
 {
     static int counter = 0;
-    const QString path = dir.filePath(QStringLiteral("doc%1.pdf").arg(++counter));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    PdfFacts facts;
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (text.waitForFinished(20000))
-        facts.text = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (info.waitForFinished(20000)) {
-        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
-        facts.pages = m.captured(1).toInt();
-    }
-    return facts;
-}
-
-bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+    return ravel::test::readPdf(pdf, dir.filePath(QStringLiteral("doc%1.pdf").arg(++counter)));
 }
 
 AccountSummary smallSummary()

@@ -3,7 +3,9 @@
 // order-state counters, and the two report grids' fixed columns.
 
 #include "accountsfixture.h"
+#include "pdftext.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ravel;
@@ -163,6 +165,36 @@ private slots:
         MemTable none;
         none.copyFromReader(*client.RaporAlinanSiparisler(copyOf(rep), 1, 2));
         QCOMPARE(none.recordCount(), 0);
+    }
+
+    // "Cari Toplu Alacak Vadeleri" once had a seller column a few letters
+    // wide ("Satıc" over "ı"): every word of its headers and of the names of
+    // the customers and sellers in it comes out whole.
+    void receivablesReportKeepsWordsWhole()
+    {
+        if (!havePoppler())
+            QSKIP("pdftotext/pdfinfo (poppler-utils) not installed");
+        auto c = loggedIn(m_server, QStringLiteral("WS-R2"));
+        const TSonucBilgisi rep = userRecord(*c, QStringLiteral("WS-R2"));
+        TServerMethods1Client client(*c);
+        MemTable customers;
+        customers.copyFromReader(*client.CariAra(copyOf(rep), QString()));
+        const double today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+        qint64 size = 0;
+        const QByteArray pdf = readAll(client.RaporGetir(6, 6, rep.Sirano, 0, QStringLiteral("."), today, today, size));
+        QTemporaryDir dir;
+        const QString text = readPdf(pdf, dir.filePath(QStringLiteral("due.pdf"))).text;
+        const QStringList printed = text.split(QLatin1Char(' '));
+        QStringList expected{QStringLiteral("Satıcı"), QStringLiteral("Cari"), QStringLiteral("Kodu"), QStringLiteral("Gecikme")};
+        for (int r = 0; r < customers.recordCount(); ++r) {
+            if (qAbs(customers.value(r, "TLBAKIYE").toDouble()) < 0.01)
+                continue;   // not in the report
+            for (const char *column : {"SATICISI", "CARIADI", "CARIKOD"})
+                expected += customers.value(r, column).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        QVERIFY(expected.size() > 10);
+        for (const QString &word : expected)
+            QVERIFY2(printed.contains(word), qPrintable(word + QStringLiteral(" not whole in: ") + text.left(3000)));
     }
 };
 
