@@ -119,15 +119,12 @@ QString DataTable::rowHtml(const QStringList &cells, const char *rowClass, const
 {
     const TextFit fit(kTablePoints, qstrcmp(rowClass, "total") == 0);
     QString row = QStringLiteral("<tr class=\"%1\">").arg(QLatin1String(rowClass));
+    // The widths keep dates, codes and numbers on one line: "nowrap" is not
+    // needed, and with it the layout splits a row over two pages.
     for (int i = 0; i < m_headers.size(); ++i) {
-        const QString cell = cells.value(i);
-        const Cell kind = m_kinds.value(i, Cell::Text);
-        if (kind == Cell::Text || fit.width(cell) > widths[i]) {
-            row += QStringLiteral("<td>%1</td>").arg(fit.html(cell, widths[i]));
-            continue;
-        }
-        row += QStringLiteral("<td%1 style=\"white-space:nowrap\">%2</td>")
-                   .arg(kind == Cell::Number ? QStringLiteral(" align=\"right\"") : QString(), html(cell));
+        const bool right = m_kinds.value(i, Cell::Text) == Cell::Number;
+        row += QStringLiteral("<td%1>%2</td>")
+                   .arg(right ? QStringLiteral(" align=\"right\"") : QString(), fit.html(cells.value(i), widths[i]));
     }
     return row + QStringLiteral("</tr>");
 }

@@ -22,8 +22,9 @@ QString documentHeading(const DocumentIssuer &issuer, const QString &title, cons
 // Two-column label/value table; empty values are left out.
 QString detailsTable(const QList<QPair<QString, QString>> &rows);
 
-// How a column's cells are set: wrapped text, unwrapped text (dates, codes)
-// or unwrapped right-aligned numbers.
+// How a column's cells are set: wrapped text, text on one line (dates,
+// codes) or right-aligned numbers on one line. Columns are made wide enough
+// for a one-line cell unless it would take more than a quarter of the page.
 enum class Cell { Text, Fixed, Number };
 
 // A data table of plain texts: header cells, then rows. A non-empty

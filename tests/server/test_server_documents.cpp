@@ -210,6 +210,8 @@ void TestServerDocuments::columnsFitTheirTexts()
                                  QStringLiteral("234.567,50"), QStringLiteral("20.01.2024"), QStringLiteral("120.01.111")})
         QVERIFY2(words.contains(whole), qPrintable(whole + QStringLiteral(" not whole in: ") + text));
     QVERIFY2(text.contains(QStringLiteral("FATMA ÇELİK")), qPrintable(text));
+    // The total falls on a page break: its cells stay together.
+    QVERIFY2(text.contains(QStringLiteral("Toplam (12 cari) 14.814.880,68")), qPrintable(text));
 }
 
 // A name of 300,000 characters without a blank: printed cut to a readable
