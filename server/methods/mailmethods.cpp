@@ -120,7 +120,10 @@ MethodResult MailGonserCariNormal(CallContext &context, const QList<WireValue> &
     const QString representative = requireUser(context).SaticiMail;
     mail.recipient = representative.isEmpty() ? context.storage.setting(QStringLiteral("firm_mail"), kDistributorMail)
                                               : representative;
-    mail.body += QStringLiteral("\nMesaj: ") + text(args, Konu);
+    // Lines end in LF alone, so that no bare CR reaches a listing of the outbox.
+    QString message = text(args, Konu);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    mail.body += QStringLiteral("\nMesaj: ") + message;
     storeMail(context, mail);
     return {WireValue::int32(1), {}};
 }

@@ -95,24 +95,42 @@ private slots:
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("subject");
-        QTest::newRow("another workstation") << "WS-E" << "Konu";
-        QTest::newRow("blank subject") << "WS-D" << "   ";
+        QTest::addColumn<QString>("replyTo");
+        QTest::newRow("another workstation") << "WS-E" << "Konu" << "";
+        QTest::newRow("blank subject") << "WS-D" << "   " << "";
+        // Header-like fields are single lines: nothing printed raw later.
+        QTest::newRow("line break in the reply-to") << "WS-D" << "Konu" << "a@b.test\r\nBcc: c@d.test";
+        QTest::newRow("line break in the subject") << "WS-D" << "Konu\r\nBcc: c@d.test" << "";
     }
 
     void refusedMailsStoreNothing()
     {
         QFETCH(QString, machine);
         QFETCH(QString, subject);
+        QFETCH(QString, replyTo);
         const QString before = outbox();
         auto c = loggedIn(m_server, QStringLiteral("WS-D"));
         try {
             TServerMethods1Client client(*c);
-            client.MailGonserCariNormal(machine, subject, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+            client.MailGonserCariNormal(machine, subject, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, replyTo, {},
                                         QStringLiteral("metin"));
             QFAIL("the mail is refused");
         } catch (const std::exception &) {
         }
         QCOMPARE(outbox(), before);
+    }
+
+    // The message may have lines; in the outbox they end in LF alone.
+    void messageLinesEndInLineFeeds()
+    {
+        auto c = loggedIn(m_server, QStringLiteral("WS-D"));
+        TServerMethods1Client client(*c);
+        QCOMPARE(client.MailGonserCariNormal(QStringLiteral("WS-D"), QStringLiteral("Satırlar"), {}, {}, {}, {}, {}, {}, {},
+                                             {}, {}, {}, {}, {}, {}, {}, QStringLiteral("Bir\r\nİki\rÜç")),
+                 1);
+        const QString listed = outbox();
+        QVERIFY2(listed.contains(QStringLiteral("  Mesaj: Bir\n  İki\n  Üç\n")), qPrintable(listed));
+        QVERIFY(!listed.contains(QLatin1Char('\r')));
     }
 };
 
