@@ -2,6 +2,7 @@
 // QCborValue::fromCbor parsing the same body into a generic tree.
 
 #include "benchsupport.h"
+#include "service/cborwriter.h"
 #include "service/largebuffers.h"
 #include "service/wiremessages.h"
 
@@ -36,6 +37,60 @@ std::shared_ptr<MemTable> stockResult(int rows, int columns)
     }
     return t;
 }
+// A call whose one argument claims to be an object of distinct keys, as
+// many as fit `bytes`: once decoded in quadratic time, now refused.
+QByteArray distinctKeysCall(int bytes)
+{
+    QByteArray params;
+    CborWriter w(params);
+    const int keys = bytes / 8;
+    w.array(1);
+    w.array(2);
+    w.text(QLatin1StringView("o"));
+    w.map(quint64(keys));
+    for (int i = 0; i < keys; ++i) {
+        w.text(QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')));
+        w.null();
+    }
+    CallRequest c;
+    c.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
+    QByteArray body = encodeCall(c);
+    body.chop(1);   // the empty parameter array
+    return body + params;
+}
+
+// A call whose one argument is a table of no columns and a row per byte.
+QByteArray emptyRowsCall(int bytes)
+{
+    QByteArray params;
+    CborWriter w(params);
+    w.array(1);
+    w.array(2);
+    w.text(QLatin1StringView("p"));
+    w.array(2);
+    w.array(0);
+    w.array(quint64(bytes));
+    params.append(QByteArray(bytes, '\x80'));
+    CallRequest c;
+    c.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
+    QByteArray body = encodeCall(c);
+    body.chop(1);
+    return body + params;
+}
+
+void refusal(const char *what, const QByteArray &body)
+{
+    const double ms = bench::medianMs(7, [&] {
+        try {
+            decodeCall(body);
+            std::abort();
+        } catch (const ProtocolError &) {
+        }
+    });
+    const double header = bench::medianMs(7, [&] { decodeCallHeader(body); });
+    std::printf("%s (%.1f MB): refused in %.2f ms; its header read in %.2f ms\n", what, body.size() / 1e6, ms, header);
+}
+
 } // namespace
 
 int main()
@@ -57,5 +112,9 @@ int main()
             std::abort();
     });
     bench::report("decodeReply into MemTable", decode, "QCborValue::fromCbor", parse, 2.0);
+
+    // What a stranger may send: bounded by the frame, never quadratic.
+    refusal("object of distinct keys", distinctKeysCall(1024 * 1024));
+    refusal("rows of no columns", emptyRowsCall(16 * 1024 * 1024 - 100));
     return 0;
 }
