@@ -132,6 +132,8 @@ QWidget *BasketTab::buildBottom(QWidget *page)
     lbluyarbakiye->setFont(warn);
     lbluyarbakiye->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     lbluyarbakiye->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long warning wraps rather than widening the window's minimum.
+    lbluyarbakiye->setWordWrap(true);
     strip->addWidget(HepsiniSec);
     strip->addWidget(SecimleriKaldir);
     strip->addWidget(sepetanimasyon);

@@ -46,8 +46,10 @@ int main(int argc, char *argv[])
     form.Giris();
     // Without a window manager a maximised window keeps its size; give it
     // the screen's working area first.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        form.fitMinimumToScreen(screen->availableGeometry().size());
         form.setGeometry(screen->availableGeometry());
+    }
     form.showMaximized();
     form.BaslangicYukle();
     return app.exec();

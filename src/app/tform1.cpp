@@ -3,6 +3,7 @@
 #include "baskettab.h"
 #include "maingrids.h"
 #include "openingadvertisements.h"
+#include "reachablearea.h"
 #include "startupsteps.h"
 #include "stocklisttab.h"
 
@@ -51,6 +52,8 @@ QLabel *headerValue(const char *name, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long name is cut rather than widening the window's minimum.
+    label->setMinimumWidth(40);
     return label;
 }
 
@@ -98,7 +101,8 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     bagc.setHostName(m_options.service.host);
     bagc.setPort(quint16(m_options.service.port));
 
-    auto *central = new QWidget(this);
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("icerik"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(6);
@@ -109,7 +113,9 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     legend = new StockLegend(central);
     legend->setObjectName(QStringLiteral("legend"));
     layout->addWidget(legend);
-    setCentralWidget(central);
+    m_area = new ReachableArea(central, this);
+    m_area->setObjectName(QStringLiteral("kaydirma"));
+    setCentralWidget(m_area);
     stockList = new StockListTab(*this);
     basket = new BasketTab(*this);
     resize(1280, 800);
@@ -187,7 +193,7 @@ QWidget *TForm1::buildSearchBar()
     araedit = new QLineEdit(bar);
     araedit->setObjectName(QStringLiteral("araedit"));
     araedit->setPlaceholderText(QStringLiteral("Kod, OEM no veya açıklama"));
-    araedit->setMinimumWidth(320);
+    araedit->setMinimumWidth(220);
     SpeedButton2 = new QPushButton(QStringLiteral("Ara"), bar);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("Ara"));
@@ -197,7 +203,7 @@ QWidget *TForm1::buildSearchBar()
     comdepartman = new QComboBox(bar);
     comdepartman->setObjectName(QStringLiteral("comdepartman"));
     comdepartman->setEditable(false);
-    comdepartman->setMinimumWidth(200);
+    comdepartman->setMinimumWidth(160);
     aramaanimasyon = new QProgressBar(bar);
     aramaanimasyon->setObjectName(QStringLiteral("aramaanimasyon"));
     aramaanimasyon->setRange(0, 0);
@@ -284,6 +290,11 @@ void TForm1::ApplyUserKind(int kind)
     Raporlar1->setVisible(controls.reportsEntry);
     if (!controls.campaignTab)
         sayfalar->setTabVisible(sayfalar->indexOf(skampanyali), false);
+}
+
+void TForm1::fitMinimumToScreen(const QSize &available)
+{
+    m_area->setMinimumLimit(available);
 }
 
 void TForm1::AnaBilgiAl()

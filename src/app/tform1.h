@@ -30,6 +30,7 @@ class StockOrderHistory;
 class CustomerSelection;
 class DataGrid;
 class OpeningAdvertisements;
+class ReachableArea;
 class StockLegend;
 
 class TForm1 : public QMainWindow {
@@ -56,6 +57,9 @@ public:
     bool startupRunning() const { return m_startupRunning; }
 
     void ApplyUserKind(int kind);
+    // The window's minimum is the content's, at which every control has its
+    // room; a screen smaller than that bounds it (the content then scrolls).
+    void fitMinimumToScreen(const QSize &available);
     // The header labels from the user record.
     void AnaBilgiAl();
     void setTabCaption(QWidget *page, const QString &caption);
@@ -117,6 +121,7 @@ private:
     void startupFinished(int acilisadet);
 
     ClientOptions m_options;
+    ReachableArea *m_area = nullptr;   // everything under the title
     CustomerSelection *m_customerSelection = nullptr;
     OpeningAdvertisements *m_openingAds = nullptr;
     StockOrderHistory *m_orderHistory = nullptr;

@@ -146,11 +146,8 @@ int BadgeTabStrip::perRow(int width) const
 
 int BadgeTabStrip::rowCount() const
 {
-    int visible = 0;
-    for (const Tab &t : m_tabs)
-        visible += t.visible;
     const int n = perRow(width());
-    return qMax(1, (visible + n - 1) / n);
+    return qMax(1, (visibleCount() + n - 1) / n);
 }
 
 QRect BadgeTabStrip::tabRect(int index) const
@@ -166,28 +163,30 @@ QRect BadgeTabStrip::tabRect(int index) const
 
 int BadgeTabStrip::heightForWidth(int width) const
 {
+    const int n = perRow(width);
+    return 2 * kMargin + qMax(1, (visibleCount() + n - 1) / n) * kTabHeight;
+}
+
+int BadgeTabStrip::visibleCount() const
+{
     int visible = 0;
     for (const Tab &t : m_tabs)
         visible += t.visible;
-    const int n = perRow(width);
-    return 2 * kMargin + qMax(1, (visible + n - 1) / n) * kTabHeight;
+    return visible;
 }
 
 QSize BadgeTabStrip::sizeHint() const
 {
-    return QSize(kTabWidth * qMax<qsizetype>(1, m_tabs.size()), heightForWidth(width() > 0 ? width() : kTabWidth * 8));
+    // All tabs in one row; the layout asks heightForWidth for the real height.
+    const int width = kTabWidth * qMax(1, visibleCount());
+    return QSize(width, heightForWidth(width));
 }
 
 QSize BadgeTabStrip::minimumSizeHint() const
 {
-    return QSize(kTabWidth, heightForWidth(kTabWidth));
-}
-
-void BadgeTabStrip::resizeEvent(QResizeEvent *)
-{
-    const int h = heightForWidth(width());
-    if (h != height())
-        setFixedHeight(h);
+    // At least four tabs wide, so that the strip never asks for one row per tab.
+    const int width = kMinimumTabsPerRow * kTabWidth;
+    return QSize(width, heightForWidth(width));
 }
 
 void BadgeTabStrip::paintTab(QPainter &p, int index) const

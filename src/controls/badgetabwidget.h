@@ -20,6 +20,7 @@ class BadgeTabStrip : public QWidget {
 public:
     static constexpr int kTabWidth = 120;
     static constexpr int kTabHeight = 45;
+    static constexpr int kMinimumTabsPerRow = 4;
     static const QColor kBadgeColor;   // red 30, green 180, blue 223
 
     explicit BadgeTabStrip(QWidget *parent = nullptr);
@@ -50,7 +51,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
@@ -63,6 +63,7 @@ private:
     };
     void paintTab(QPainter &p, int index) const;
     int perRow(int width) const;
+    int visibleCount() const;
     // The first visible tab after `from` in the direction of step (-1 or
     // 1); -1 when there is none.
     int visibleTabFrom(int from, int step) const;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace ravel;
@@ -34,6 +35,47 @@ bool shownAndOffered(const DataGrid *grid, const QString &field, bool *offered)
     const int c = grid->findColumn(field);
     *offered = grid->isColumnOffered(c);
     return grid->isColumnShown(c);
+}
+
+// The controls a user must reach on the stock list and on the basket tab:
+// each is shown whole inside the window (the basket's after scrolling to
+// it, should the window be smaller than its minimum) and none overlaps
+// another.
+void checkControlsReachable(TForm1 &form, bool otherCustomerButton)
+{
+    auto *area = form.findChild<QScrollArea *>("kaydirma");
+    QVERIFY(area);
+    struct Page { QWidget *page; QStringList names; };
+    QStringList header{"genelmenu", "araedit", "SpeedButton2", "SpeedButton1", "comdepartman"};
+    if (otherCustomerButton)
+        header << "BaskaCariSec";
+    const Page pages[] = {
+        {form.sstoklistesi, header},
+        {form.ssepet, header + QStringList{"HepsiniSec", "SecimleriKaldir", "Gonder", "ExcelKaydet"}},
+    };
+    for (const Page &p : pages) {
+        {
+            // Only the layout matters here, not the basket's load.
+            const QSignalBlocker quiet(form.sayfalar);
+            form.sayfalar->setCurrentWidget(p.page);
+        }
+        QTest::qWait(20);
+        QList<QRect> placed;
+        for (const QString &name : p.names) {
+            auto *w = form.findChild<QWidget *>(name);
+            QVERIFY2(w && w->isVisibleTo(&form), qPrintable(name));
+            area->ensureWidgetVisible(w, 0, 0);
+            QTest::qWait(0);
+            const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+            QVERIFY2(form.rect().contains(r), qPrintable(name + " outside the window"));
+            QVERIFY2(w->visibleRegion().boundingRect() == w->rect(), qPrintable(name + " cut off"));
+            placed << QRect(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+        }
+        for (int i = 0; i < placed.size(); ++i)
+            for (int j = i + 1; j < placed.size(); ++j)
+                QVERIFY2(!placed[i].intersects(placed[j]), qPrintable(p.names[i] + " over " + p.names[j]));
+        area->ensureVisible(0, 0);
+    }
 }
 
 } // namespace
@@ -64,6 +106,53 @@ private slots:
         QCOMPARE(form.sbilgi.BilgiSayarAdi, QStringLiteral("BAYI-PC"));
         QCOMPARE(form.sbilgi.BILGISAYARID, MachineId());
         QCOMPARE(form.bagc.port(), quint16(9090));
+    }
+
+    // At its minimum size the window has room for every control: the
+    // header's and the search bar's, and the basket tab's buttons, each
+    // whole inside the window and none over another. The minimum fits a
+    // 1024 x 768 screen.
+    void minimumSize_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("dealer") << 3;
+        QTest::newRow("representative, with Başka Cari Seç") << 1;
+    }
+    void minimumSize()
+    {
+        QFETCH(int, kind);
+        FixedWorkstation ws;
+        TForm1 form(ClientOptions{});
+        form.ApplyUserKind(kind);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(20);   // the layouts settle
+        const QSize minimum = form.minimumSize();
+        QVERIFY2(minimum.width() <= 1024 && minimum.height() <= 700, qPrintable(QStringLiteral("%1 x %2")
+                 .arg(minimum.width()).arg(minimum.height())));
+        form.resize(minimum);
+        QTRY_COMPARE(form.size(), minimum);
+        checkControlsReachable(form, kind == 1);
+    }
+
+    // A window system without a window manager can make the window smaller
+    // than its minimum (500 x 400): nothing overlaps then either, and
+    // scrolling brings "Gönder" into the window. A small screen bounds the
+    // minimum.
+    void belowTheMinimum()
+    {
+        FixedWorkstation ws;
+        TForm1 form(ClientOptions{});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(20);
+        const QSize minimum = form.minimumSize();
+        form.windowHandle()->resize(500, 400);
+        QTRY_COMPARE(form.size(), QSize(500, 400));
+        checkControlsReachable(form, false);
+
+        form.fitMinimumToScreen(QSize(640, 480));
+        QTRY_COMPARE(form.minimumSize(), minimum.boundedTo(QSize(640, 480)));
     }
 
     void userKind_data()
