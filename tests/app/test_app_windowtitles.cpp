@@ -10,6 +10,7 @@
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 
+#include "login/tgirisform.h"
 #include "stockdetail/tstokayarinti.h"
 #include "update/tdosyaindir.h"
 #include "utils/gui/messagedialog.h"
@@ -78,6 +79,9 @@ private slots:
         QTest::newRow("main window") << WindowMaker([form] {
             return std::shared_ptr<QWidget>(form, [](QWidget *) {});
         }) << "Ravel Otomotiv B2B Programı";
+        QTest::newRow("login") << WindowMaker([form] {
+            return std::shared_ptr<QWidget>(new Tgirisform(form->bagc, form->sbilgi, LoginSettings{}));
+        }) << "Giriş";
         QTest::newRow("stock detail") << WindowMaker([form] {
             return std::shared_ptr<QWidget>(new Tstokayarinti(form));
         }) << "Sepete Ekle";
