@@ -47,13 +47,14 @@ QLabel *headerCaption(const QString &text, QWidget *parent)
     return label;
 }
 
-QLabel *headerValue(const char *name, QWidget *parent)
+// shortened: a long text is cut rather than widening the window's minimum.
+QLabel *headerValue(const char *name, QWidget *parent, bool shortened)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long name is cut rather than widening the window's minimum.
-    label->setMinimumWidth(40);
+    if (shortened)
+        label->setMinimumWidth(40);
     return label;
 }
 
@@ -131,9 +132,9 @@ QWidget *TForm1::buildHeader()
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(6);
 
-    kullanicilbl = headerValue("kullanicilbl", header);
-    cariadilbl = headerValue("cariadilbl", header);
-    saticilbl = headerValue("saticilbl", header);
+    kullanicilbl = headerValue("kullanicilbl", header, false);   // a short login name
+    cariadilbl = headerValue("cariadilbl", header, true);
+    saticilbl = headerValue("saticilbl", header, true);
     row->addWidget(headerCaption(QStringLiteral("Kullanıcı: "), header));
     row->addWidget(kullanicilbl);
     row->addSpacing(18);
