@@ -1,3 +1,4 @@
+#include "net/memoryreturn.h"
 #include "serverrun.h"
 
 #include "service/largebuffers.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     // when a descriptor for a thread's wake-up cannot be had.
     qputenv("QT_NO_GLIB", "1");
     ravel::AvoidFastBinSweeps();
+    ravel::server::fixAllocatorThresholds();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ravel-appserver"));
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{if-warning}warning: %{endif}"

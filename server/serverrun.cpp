@@ -54,7 +54,8 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
     const int cores = QThread::idealThreadCount();
     const int workers = options.workers > 0 ? options.workers : qMax(4, 2 * cores);
     const int readers = qBound(2, cores / 2, 4);
-    const DescriptorBudget budget = budgetFor(raiseOpenFileLimit(), workers + readers + 4, options.webPort.has_value());
+    const DescriptorBudget budget = budgetFor(raiseOpenFileLimit(), workers + readers + 4,
+                                              options.webPort ? WebHost::kDefaultMaxConnections : 0);
     const ConnectionLimits limits = connectionLimits(options, budget);
 
     const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};

@@ -12,7 +12,7 @@ constexpr int kMostConnections = 20000;   // beyond this memory, not descriptors
 constexpr int kFewestConnections = 8;
 } // namespace
 
-DescriptorBudget budgetFor(quint64 openFileLimit, int threads, bool web)
+DescriptorBudget budgetFor(quint64 openFileLimit, int threads, int webMost)
 {
     DescriptorBudget b;
     b.openFileLimit = openFileLimit;
@@ -20,7 +20,7 @@ DescriptorBudget budgetFor(quint64 openFileLimit, int threads, bool web)
     const qint64 usable = qMax<qint64>(0, qint64(qMin<quint64>(openFileLimit, 1u << 30)) - b.reserve);
     // An eighth for the web host, and an eighth of the rest left over for
     // the short moments when a refused connection is accepted to be closed.
-    b.webConnections = web ? int(qMin<qint64>(usable / 8, kMostConnections)) : 0;
+    b.webConnections = int(qMin<qint64>(usable / 8, webMost));
     b.appConnections = int(std::clamp<qint64>((usable - b.webConnections) * 7 / 8, kFewestConnections, kMostConnections));
     return b;
 }

@@ -16,8 +16,9 @@ struct DescriptorBudget {
     int webConnections = 0;      // the web host's own share (0 without it)
 };
 
-// The share for a process with `threads` threads; `web`: the web host runs.
-DescriptorBudget budgetFor(quint64 openFileLimit, int threads, bool web);
+// The share for a process with `threads` threads; webMost: the most the
+// web host may hold (0 without it).
+DescriptorBudget budgetFor(quint64 openFileLimit, int threads, int webMost);
 
 // Raises the soft open-file limit as far as the hard limit allows and
 // returns the limit in force.

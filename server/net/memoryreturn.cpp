@@ -8,6 +8,19 @@
 
 namespace ravel::server {
 
+namespace {
+constexpr int kOwnPagesFrom = 1024 * 1024;   // M_MMAP_THRESHOLD
+constexpr int kKeepTopUpTo = 4 * 1024 * 1024;  // M_TRIM_THRESHOLD
+} // namespace
+
+void fixAllocatorThresholds()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    mallopt(M_TRIM_THRESHOLD, kKeepTopUpTo);
+#endif
+}
+
 MemoryReturn::MemoryReturn(const WorkerPool &pool, int checkEveryMs, QObject *parent) : QObject(parent), m_pool(pool)
 {
     connect(&m_timer, &QTimer::timeout, this, &MemoryReturn::check);

@@ -11,6 +11,13 @@ namespace ravel::server {
 
 class WorkerPool;
 
+// Call at start, before any thread: buffers of a megabyte and more get
+// pages of their own, handed back when freed, and a thread's heap keeps at
+// most a few megabytes of free space at its top. Left to itself the C
+// library raises both limits after every large buffer, and then each
+// thread's heap keeps tens of megabytes for good, where no trim reaches.
+void fixAllocatorThresholds();
+
 class MemoryReturn : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // argument checks and a server that survives hostile clients.
 
 #include "appserverprocess.h"
+#include "rawclient.h"
 #include "server/methoddispatcher.h"
 #include "service/frame.h"
 #include "service/servermethods1client.h"
@@ -13,52 +14,12 @@
 
 using namespace ravel;
 using ravel::server::MethodDispatcher;
+using ravel::test::RawClient;
 
 namespace {
 
 const QStringList kMachines{QStringLiteral("WS-DEALER:0"), QStringLiteral("WS-REP1:1"), QStringLiteral("WS-REP2:2"),
                             QStringLiteral("WS-KIND3:3"), QStringLiteral("WS-KIND4:4")};
-
-// A client that speaks frames by hand, for what a well-behaved client never sends.
-class RawClient {
-public:
-    bool connectTo(quint16 port)
-    {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForConnected(5000);
-    }
-    void sendBytes(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.waitForBytesWritten(5000);
-    }
-    void sendFrame(const QByteArray &body) { sendBytes(frameOf(body)); }
-    void hello() { sendFrame(encodeHello(Hello())); }
-    // The next reply, or nothing when the server closed without one.
-    std::optional<Reply> reply(int timeoutMs = 10000)
-    {
-        QString error;
-        const auto body = readFrame(m_socket, kDefaultMaxFrame, timeoutMs, &error);
-        if (!body)
-            return std::nullopt;
-        return decodeReply(*body);
-    }
-    bool closedByServer(int timeoutMs)
-    {
-        if (m_socket.state() != QAbstractSocket::ConnectedState)
-            return true;
-        QDeadlineTimer deadline(timeoutMs);
-        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-            m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-            m_socket.readAll();
-        }
-        return m_socket.state() != QAbstractSocket::ConnectedState;
-    }
-    QTcpSocket &socket() { return m_socket; }
-
-private:
-    QTcpSocket m_socket;
-};
 
 CallRequest callOf(const QString &method, const QList<WireValue> &params)
 {
@@ -76,6 +37,7 @@ class TestAppServer : public QObject {
 private:
     test::AppServerProcess m_server;
     static constexpr int kIdleTimeoutMs = 1500;
+    static constexpr int kFrameTimeoutMs = 4000;
 
     std::unique_ptr<ServiceConnection> connection(const QString &machine = {})
     {
@@ -127,6 +89,7 @@ private slots:
     {
         // Wrong logins below must not slow the rest down.
         QStringList args{QStringLiteral("--idle-timeout"), QString::number(kIdleTimeoutMs / 1000.0),
+                         QStringLiteral("--frame-timeout"), QString::number(kFrameTimeoutMs / 1000.0),
                          QStringLiteral("--login-throttle-ms"), QStringLiteral("1")};
         for (const QString &m : kMachines)
             args << QStringLiteral("--register-machine") << m;
@@ -416,6 +379,49 @@ private slots:
             QVERIFY(s.closedByServer(kIdleTimeoutMs * 4));
         }
         expectServerServes();
+    }
+
+    // Only silence counts as idle: a call sent in pieces, each within the
+    // idle time-out, is served although the frame takes twice as long as
+    // the idle time-out; a frame still has a bound on its total time.
+    void slowButSteadySender_data()
+    {
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("served");
+        // One piece every 0.6 s: 3 s or 6.6 s for the frame.
+        QTest::newRow("within the frame time-out") << 6 << true;
+        QTest::newRow("beyond the frame time-out") << 12 << false;
+    }
+
+    void slowButSteadySender()
+    {
+        QFETCH(int, pieces);
+        QFETCH(bool, served);
+        constexpr int kPieceEveryMs = 600;
+        RawClient c;
+        QVERIFY(c.connectTo(m_server.port()));
+        c.hello();
+        QVERIFY(c.reply()->ok);
+        const QByteArray frame =
+            frameOf(encodeCall(callOf(QStringLiteral("BuyukGetir"), {WireValue::string(QStringLiteral("WS-DEALER"))})));
+        const qsizetype piece = (frame.size() + pieces - 1) / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            // Stops early when the server answers (it has given up on us).
+            if (i > 0 && c.socket().waitForReadyRead(kPieceEveryMs))
+                break;
+            c.sendBytes(frame.mid(i * piece, piece));
+        }
+        const auto answer = c.reply(kFrameTimeoutMs);
+        QVERIFY2(answer, "no reply");
+        if (served) {
+            QVERIFY2(answer->ok, qPrintable(answer->error));
+            QCOMPARE(Unmarshal<TSonucBilgisi>(answer->result.object).BILGISAYARID, QStringLiteral("WS-DEALER"));
+        } else {
+            QVERIFY(!answer->ok);
+            QVERIFY2(answer->error.startsWith(QStringLiteral("İstek 4 saniye içinde tamamlanmadı")),
+                     qPrintable(answer->error));
+            QVERIFY(c.closedByServer(5000));
+        }
     }
 
     void manyClientsAtOnce()

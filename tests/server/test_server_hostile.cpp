@@ -28,6 +28,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace ravel;
@@ -46,6 +48,7 @@ constexpr int kFloodSize = 2000;
 constexpr int kPromptMs = 2000;
 constexpr qint64 kMemoryCeilingKb = 300 * 1024;
 constexpr int kHandshakeTimeoutMs = 2000;
+constexpr int kStocks = 20000;   // the whole catalogue is a reply of megabytes
 
 // Raises this process's soft open-file limit to its hard limit; the limit
 // in force.
@@ -273,6 +276,7 @@ private:
     test::AppServerProcess m_server;
     int m_maxConnections = 0;
     int m_maxPerAddress = 0;
+    quint16 m_webPort = 0;
     quint64 m_ownFileLimit = 0;
     std::unique_ptr<ServiceConnection> m_dealer;   // logged in before any attack
     TSonucBilgisi m_me;
@@ -375,8 +379,9 @@ private slots:
         m_server.setDatabase(m_dir.filePath(QStringLiteral("hostile.db")));
         m_server.setOpenFileLimit(kServerFileLimit);
         QString error;
-        QVERIFY2(m_server.start({QStringLiteral("--stocks"), QStringLiteral("3000"),
+        QVERIFY2(m_server.start({QStringLiteral("--stocks"), QString::number(kStocks),
                                  QStringLiteral("--handshake-timeout"), QString::number(kHandshakeTimeoutMs / 1000.0),
+                                 QStringLiteral("--web-port"), QStringLiteral("0"),
                                  QStringLiteral("--register-machine"), QStringLiteral("WS-DEALER"),
                                  QStringLiteral("--register-machine"), QStringLiteral("WS-HOSTILE")},
                                 &error),
@@ -389,6 +394,9 @@ private slots:
         QCOMPARE(match.captured(3).toULongLong(), kServerFileLimit);
         m_maxConnections = match.captured(1).toInt();
         m_maxPerAddress = match.captured(2).toInt();
+        static const QRegularExpression web(QStringLiteral("web on (\\d+)"));
+        m_webPort = quint16(web.match(m_server.standardError()).captured(1).toUInt());
+        QVERIFY(m_webPort != 0);
         QVERIFY2(m_maxConnections > 100 && m_maxConnections < int(kServerFileLimit) - 100,
                  qPrintable(match.captured(0)));
 
@@ -399,6 +407,32 @@ private slots:
         m_kargo = client.KargoVer()->value(0, 0).toInt();
         m_firm = client.KargolarVer(m_kargo)->value(0, QStringLiteral("SIRANO")).toInt();
         EXPECT_NO_PROBLEM(dealerProblem(QStringLiteral("before any attack")));
+    }
+
+    // A burst of large replies at once: once the server is quiet again it
+    // hands the memory back to the system.
+    void memoryIsReturnedAfterABurst()
+    {
+        constexpr qint64 kLeftOverKb = 48 * 1024;
+        const qint64 before = residentKb(m_server.processId());
+        std::vector<std::thread> burst;
+        std::atomic<int> rows{0};
+        for (int i = 0; i < 8; ++i)
+            burst.emplace_back([&] {
+                try {
+                    auto c = login(QStringLiteral("WS-DEALER"));
+                    TServerMethods1Client client(*c);
+                    for (int round = 0; round < 2; ++round)
+                        rows += client.StokAraGetir(QStringLiteral(" "), std::make_unique<TSonucBilgisi>(m_me))->recordCount();
+                } catch (const std::exception &) {
+                }
+            });
+        for (std::thread &t : burst)
+            t.join();
+        QCOMPARE(rows.load(), 16 * kStocks);
+        const bool returned = waitFor([&] { return residentKb(m_server.processId()) < before + kLeftOverKb; }, 5000);
+        QVERIFY2(returned, qPrintable(QStringLiteral("%1 kB before, %2 kB after")
+                                          .arg(before).arg(residentKb(m_server.processId()))));
     }
 
     // Idle connections from many addresses, far more than the server may
@@ -431,6 +465,17 @@ private slots:
         QCOMPARE(next.open(m_server.port(), 200, 20, 2, plainHelloFrame()), 200);
         EXPECT_NO_PROBLEM(dealerProblem(QStringLiteral("after the idle crowd left")));
         QCOMPARE(next.countOpen(), 200);
+    }
+
+    // The web host has a budget of its own: a crowd on its port leaves
+    // the application port serving.
+    void webCrowdLeavesTheApplicationPortServing()
+    {
+        SocketCrowd crowd;
+        QVERIFY(crowd.open(m_webPort, 1500, 60, 16, {}) > 0);
+        EXPECT_NO_PROBLEM(dealerProblem(QStringLiteral("with a crowd on the web port")));
+        crowd.closeAll();
+        EXPECT_NO_PROBLEM(dealerProblem(QStringLiteral("after the crowd on the web port")));
     }
 
     void connectionsPerAddressAreLimited()

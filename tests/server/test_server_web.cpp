@@ -218,6 +218,9 @@ private slots:
     void badWebPortIsRefused();
     void webHostIsOffByDefault();
     void connectionErrorIsLogged();
+    void logLineNamesAPeerThatHasGone();
+    void connectionOptionsAreChecked_data();
+    void connectionOptionsAreChecked();
     void stopSignalEndsGracefully_data();
     void stopSignalEndsGracefully();
     void databaseItMayNotWriteIsRefused_data();
@@ -494,7 +497,9 @@ void TestServerWeb::helpNamesTheOptions()
     help.start(QStringLiteral(RAVEL_APPSERVER_PATH), {QStringLiteral("--help")});
     QCOMPARE(waitForExit(help, 20000), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char *option : {"--port", "--db", "--demo", "--register-machine", "--web-port", "--help"})
+    for (const char *option : {"--port", "--db", "--demo", "--register-machine", "--web-port", "--max-connections",
+                               "--max-connections-per-address", "--handshake-timeout", "--frame-timeout", "--workers",
+                               "--help"})
         QVERIFY2(text.contains(QLatin1String(option)), option);
 }
 
@@ -530,6 +535,53 @@ void TestServerWeb::connectionErrorIsLogged()
     QVERIFY2(log.contains(QStringLiteral("connection 127.0.0.1:%1: request of 4294967295 bytes refused")
                               .arg(socket.localPort())),
              qPrintable(log));
+}
+
+void TestServerWeb::logLineNamesAPeerThatHasGone()
+{
+    // Half a frame, then the client is gone before the server reads it.
+    quint16 localPort = 0;
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), m_server.port);
+        QVERIFY(socket.waitForConnected(5000));
+        localPort = socket.localPort();
+        socket.write(QByteArray("\x00\x00\x01\x00", 4) + "abc");
+        QVERIFY(socket.waitForBytesWritten(5000));
+    }
+    const QString expected = QStringLiteral("connection 127.0.0.1:%1: incomplete frame").arg(localPort);
+    const QDeadlineTimer deadline(10000);
+    while (!m_server.standardError().contains(expected) && !deadline.hasExpired())
+        m_server.process.waitForReadyRead(100);
+    QVERIFY2(m_server.standardError().contains(expected), qPrintable(m_server.standardError().right(1000)));
+}
+
+void TestServerWeb::connectionOptionsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no connections") << QStringList{QStringLiteral("--max-connections"), QStringLiteral("0")}
+                                    << QStringLiteral("--max-connections must be 1..1000000");
+    QTest::newRow("per address not a number")
+        << QStringList{QStringLiteral("--max-connections-per-address"), QStringLiteral("many")}
+        << QStringLiteral("--max-connections-per-address must be 1..1000000");
+    QTest::newRow("no handshake time") << QStringList{QStringLiteral("--handshake-timeout"), QStringLiteral("0")}
+                                       << QStringLiteral("--handshake-timeout must be a number of seconds above 0");
+    QTest::newRow("negative frame time") << QStringList{QStringLiteral("--frame-timeout"), QStringLiteral("-1")}
+                                         << QStringLiteral("--frame-timeout must be a number of seconds above 0");
+    QTest::newRow("no workers") << QStringList{QStringLiteral("--workers"), QStringLiteral("0")}
+                                << QStringLiteral("--workers must be 1..256");
+}
+
+void TestServerWeb::connectionOptionsAreChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QProcess bad;
+    bad.start(QStringLiteral(RAVEL_APPSERVER_PATH), arguments);
+    QCOMPARE(waitForExit(bad, 20000), 2);
+    const QString error = QString::fromUtf8(bad.readAllStandardError());
+    QVERIFY2(error.contains(message), qPrintable(error));
 }
 
 void TestServerWeb::stopSignalEndsGracefully_data()
