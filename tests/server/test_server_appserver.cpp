@@ -8,9 +8,8 @@
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
 
-#include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTest>
-#include <QtEndian>
 
 using namespace ravel;
 using ravel::server::MethodDispatcher;
