@@ -1,4 +1,5 @@
 #include "net/memoryreturn.h"
+#include "net/workerpool.h"
 #include "serverrun.h"
 
 #include "service/largebuffers.h"
@@ -15,7 +16,9 @@ int main(int argc, char *argv[])
     // when a descriptor for a thread's wake-up cannot be had.
     qputenv("QT_NO_GLIB", "1");
     ravel::AvoidFastBinSweeps();
-    ravel::server::fixAllocatorThresholds();
+    // Before any thread exists: the C library fixes its heap count at the
+    // first thread's first allocation.
+    ravel::server::fixAllocatorThresholds(ravel::server::defaultWorkerCount());
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ravel-appserver"));
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{if-warning}warning: %{endif}"

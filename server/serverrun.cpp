@@ -52,7 +52,7 @@ ConnectionLimits connectionLimits(const ServerOptions &options, const Descriptor
 int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions &options)
 {
     const int cores = QThread::idealThreadCount();
-    const int workers = options.workers > 0 ? options.workers : qMax(4, 2 * cores);
+    const int workers = options.workers > 0 ? options.workers : defaultWorkerCount();
     const int readers = qBound(2, cores / 2, 4);
     const DescriptorBudget budget = budgetFor(raiseOpenFileLimit(), workers + readers + 4,
                                               options.webPort ? WebHost::kDefaultMaxConnections : 0);

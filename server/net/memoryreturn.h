@@ -11,22 +11,21 @@ namespace ravel::server {
 
 class WorkerPool;
 
-// Call at start, before any thread: buffers of a megabyte and more get
-// pages of their own, handed back when freed, and a thread's heap keeps at
-// most a few megabytes of free space at its top. Left to itself the C
-// library raises both limits after every large buffer, and then each
-// thread's heap keeps tens of megabytes for good, where no trim reaches.
-void fixAllocatorThresholds();
+// Call before any thread starts: one heap per worker, and heaps keep
+// what large calls free while serving. Left to itself the C library makes
+// up to eight heaps per core, and each keeps tens of megabytes at its top
+// for good, where malloc_trim does not reach.
+void fixAllocatorThresholds(int workers);
 
 class MemoryReturn : public QObject {
     Q_OBJECT
 public:
-    explicit MemoryReturn(const WorkerPool &pool, int checkEveryMs = 1000, QObject *parent = nullptr);
+    explicit MemoryReturn(WorkerPool &pool, int checkEveryMs = 1000, QObject *parent = nullptr);
 
 private:
     void check();
 
-    const WorkerPool &m_pool;
+    WorkerPool &m_pool;
     QTimer m_timer;
     quint64 m_seen = 0;        // finished calls at the last check
     quint64 m_returnedAt = 0;  // finished calls when memory was last returned

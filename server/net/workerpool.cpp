@@ -1,9 +1,15 @@
 #include "workerpool.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace ravel::server {
+
+int defaultWorkerCount()
+{
+    return qMax(4, 2 * QThread::idealThreadCount());
+}
 
 WorkerPool::WorkerPool(StorageProvider &provider, int threads) : m_provider(provider)
 {
@@ -26,6 +32,22 @@ void WorkerPool::submit(Job job)
     QMutexLocker lock(&m_mutex);
     m_queue.push_back(std::move(job));
     m_wake.wakeOne();
+}
+
+bool WorkerPool::runOnEveryThread(const std::function<void()> &task, int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_stopping)
+        return false;
+    m_everyThreadTask = task;
+    m_everyThreadDone = 0;
+    ++m_everyThreadRound;
+    m_wake.wakeAll();
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_everyThreadDone < threadCount())
+        if (!m_everyThreadRan.wait(&m_mutex, deadline))
+            return false;
+    return true;
 }
 
 void WorkerPool::stop()
@@ -57,14 +79,25 @@ void WorkerPool::serve()
     // At start, so that the database's descriptors are taken before clients
     // could use them all up; again before a job if that failed.
     open();
+    quint64 everyThreadRound = 0;
     for (;;) {
         Job job;
         {
             QMutexLocker lock(&m_mutex);
-            while (m_queue.empty() && !m_stopping)
+            while (m_queue.empty() && !m_stopping && everyThreadRound == m_everyThreadRound)
                 m_wake.wait(&m_mutex);
             if (m_stopping)
                 break;
+            if (everyThreadRound != m_everyThreadRound) {
+                everyThreadRound = m_everyThreadRound;
+                const std::function<void()> task = m_everyThreadTask;
+                lock.unlock();
+                task();
+                lock.relock();
+                ++m_everyThreadDone;
+                m_everyThreadRan.wakeAll();
+                continue;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }

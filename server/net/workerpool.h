@@ -17,6 +17,10 @@ class QThread;
 
 namespace ravel::server {
 
+// Twice the cores, at least four: calls wait on the database as much as
+// they compute.
+int defaultWorkerCount();
+
 class WorkerPool {
 public:
     // storage: the running thread's, or nullptr when the database cannot be
@@ -29,6 +33,11 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     void submit(Job job);
+
+    // Runs `task` once on every thread of the pool, between jobs, and
+    // returns when all have run it or after `timeoutMs`. For what must
+    // happen on each thread itself (its own heap).
+    bool runOnEveryThread(const std::function<void()> &task, int timeoutMs);
 
     int threadCount() const { return int(m_threads.size()); }
     // Jobs queued or running.
@@ -49,6 +58,10 @@ private:
     QWaitCondition m_wake;
     std::deque<Job> m_queue;
     bool m_stopping = false;
+    std::function<void()> m_everyThreadTask;
+    quint64 m_everyThreadRound = 0;   // raised once per runOnEveryThread
+    int m_everyThreadDone = 0;
+    QWaitCondition m_everyThreadRan;
     std::atomic<int> m_inFlight{0};
     std::atomic<quint64> m_finished{0};
 };

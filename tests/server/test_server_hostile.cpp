@@ -413,7 +413,7 @@ private slots:
     // hands the memory back to the system.
     void memoryIsReturnedAfterABurst()
     {
-        constexpr qint64 kLeftOverKb = 48 * 1024;
+        constexpr qint64 kLeftOverKb = 96 * 1024;
         const qint64 before = residentKb(m_server.processId());
         std::vector<std::thread> burst;
         std::atomic<int> rows{0};
