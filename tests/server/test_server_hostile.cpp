@@ -5,6 +5,7 @@
 // stop signal ends it within 5 s even while a call is stuck.
 
 #include "appserverprocess.h"
+#include "handwrittenframes.h"
 #include "rawclient.h"
 #include "service/cborwriter.h"
 #include "service/memtable.h"
@@ -203,20 +204,14 @@ QByteArray plainHelloFrame()
     return frameOf(encodeHello(Hello()));
 }
 
-// The body of a call up to its parameters: the caller appends them.
-QByteArray callHead(const QString &method, int paramCount)
+// A call to SepetSayisi, which takes a user record, up to the value of its
+// one parameter tagged `tag`: the caller writes the value.
+QByteArray sepetSayisiWith(const char *tag)
 {
-    QByteArray body;
+    QByteArray body = test::callHead(QString::fromLatin1(kCommandPrefix) + QStringLiteral("SepetSayisi"));
     CborWriter w(body);
-    w.map(4);
-    w.text(QLatin1StringView("msg"));
-    w.text(QLatin1StringView("call"));
-    w.text(QLatin1StringView("type"));
-    w.text(QLatin1StringView(kCommandType));
-    w.text(QLatin1StringView("command"));
-    w.text(QString::fromLatin1(kCommandPrefix) + method);
-    w.text(QLatin1StringView("params"));
-    w.array(quint64(paramCount));
+    w.array(1);
+    test::tagged(w, tag);
     return body;
 }
 
@@ -224,10 +219,8 @@ QByteArray callHead(const QString &method, int paramCount)
 // method takes a user record.
 QByteArray emptyRowsCall(qint64 frameBytes)
 {
-    QByteArray body = callHead(QStringLiteral("SepetSayisi"), 1);
+    QByteArray body = sepetSayisiWith("r");
     CborWriter w(body);
-    w.array(2);
-    w.text(QLatin1StringView("r"));
     w.array(2);
     w.array(0);   // no columns
     const qint64 rows = frameBytes - body.size() - 9;
@@ -239,10 +232,8 @@ QByteArray emptyRowsCall(qint64 frameBytes)
 // A user record whose fields map has as many distinct keys as fit.
 QByteArray distinctKeysCall(qint64 frameBytes)
 {
-    QByteArray body = callHead(QStringLiteral("SepetSayisi"), 1);
+    QByteArray body = sepetSayisiWith("o");
     CborWriter w(body);
-    w.array(2);
-    w.text(QLatin1StringView("o"));
     w.map(3);
     w.text(QLatin1StringView("type"));
     w.text(QLatin1StringView("baglantiu.TSonucBilgisi"));

@@ -1,3 +1,4 @@
+#include "handwrittenframes.h"
 #include "service/cborreader.h"
 #include "service/cborwriter.h"
 #include "service/frame.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace ravel;
+using ravel::test::tagged;
 
 namespace {
 
@@ -18,16 +20,8 @@ using Writes = std::function<void(CborWriter &)>;
 // A call to StokAraGetir whose parameter array `params` writes by hand.
 QByteArray callBody(const Writes &params)
 {
-    QByteArray out;
+    QByteArray out = test::callHead(QStringLiteral("TServerMethods1.StokAraGetir"));
     CborWriter w(out);
-    w.map(4);
-    w.text(QLatin1StringView("msg"));
-    w.text(QLatin1StringView("call"));
-    w.text(QLatin1StringView("type"));
-    w.text(QLatin1StringView(kCommandType));
-    w.text(QLatin1StringView("command"));
-    w.text(QLatin1StringView("TServerMethods1.StokAraGetir"));
-    w.text(QLatin1StringView("params"));
     params(w);
     return out;
 }
@@ -41,9 +35,7 @@ QByteArray replyWith(const Writes &result)
 {
     QByteArray out;
     CborWriter w(out);
-    w.map(4);
-    w.text(QLatin1StringView("msg"));
-    w.text(QLatin1StringView("reply"));
+    test::openMessage(w, QLatin1StringView("reply"));
     w.text(QLatin1StringView("ok"));
     w.boolean(true);
     w.text(QLatin1StringView("out"));
@@ -51,12 +43,6 @@ QByteArray replyWith(const Writes &result)
     w.text(QLatin1StringView("result"));
     result(w);
     return out;
-}
-
-void tagged(CborWriter &w, const char *tag)
-{
-    w.array(2);
-    w.text(QLatin1StringView(tag));
 }
 
 // A table of no columns and `rows` empty rows: one byte a row.
