@@ -25,16 +25,6 @@ inline QStringList accountsServerArguments(const QStringList &extra = {})
     return args + extra;
 }
 
-inline std::unique_ptr<ServiceConnection> loggedIn(const AppServerProcess &server, const QString &machine)
-{
-    auto c = std::make_unique<ServiceConnection>();
-    server.configure(*c);
-    const auto login = server.login(machine);
-    c->setAuthentication(login.machine, login.user, login.password);
-    c->Open();
-    return c;
-}
-
 inline TSonucBilgisi userRecord(ServiceConnection &c, const QString &machine)
 {
     TServerMethods1Client client(c);

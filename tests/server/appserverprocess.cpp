@@ -92,12 +92,24 @@ bool AppServerProcess::waitForExit(int timeoutMs)
     return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
 }
 
-void AppServerProcess::configure(ServiceConnection &connection) const
+void AppServerProcess::configure(ServiceConnection &connection, const QString &machine) const
 {
     connection.setHostName(QStringLiteral("127.0.0.1"));
     connection.setPort(m_port);
     connection.setConnectTimeoutMs(5000);
     connection.setReadTimeoutMs(15000);
+    if (!machine.isEmpty()) {
+        const Login l = login(machine);
+        connection.setAuthentication(l.machine, l.user, l.password);
+    }
+}
+
+std::unique_ptr<ServiceConnection> loggedIn(const AppServerProcess &server, const QString &machine)
+{
+    auto c = std::make_unique<ServiceConnection>();
+    server.configure(*c, machine);
+    c->Open();
+    return c;
 }
 
 } // namespace ravel::test

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace ravel {
 class ServiceConnection;
 }
@@ -45,8 +47,9 @@ public:
     int loginCount() const { return int(m_logins.size()); }
     QString standardError();
 
-    // Points a connection at this server (127.0.0.1, its port).
-    void configure(ServiceConnection &connection) const;
+    // Points a connection at this server (127.0.0.1, its port) and, when a
+    // machine is named, gives it the registration printed for that machine.
+    void configure(ServiceConnection &connection, const QString &machine = {}) const;
 
     static QString binary();
 
@@ -57,5 +60,8 @@ private:
     QHash<QString, Login> m_logins;
     QString m_database = QStringLiteral(":memory:");
 };
+
+// A connection to the server, logged in as the machine and opened.
+std::unique_ptr<ServiceConnection> loggedIn(const AppServerProcess &server, const QString &machine);
 
 } // namespace ravel::test

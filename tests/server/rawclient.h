@@ -10,6 +10,15 @@
 
 namespace ravel::test {
 
+// A call to a method of TServerMethods1, to encode and send by hand.
+inline CallRequest callOf(const QString &method, const QList<WireValue> &params)
+{
+    CallRequest c;
+    c.commandText = QString::fromLatin1(kCommandPrefix) + method;
+    c.params = params;
+    return c;
+}
+
 class RawClient {
 public:
     bool connectTo(quint16 port)

@@ -14,19 +14,12 @@
 using namespace ravel;
 using ravel::server::MethodDispatcher;
 using ravel::test::RawClient;
+using ravel::test::callOf;
 
 namespace {
 
 const QStringList kMachines{QStringLiteral("WS-DEALER:0"), QStringLiteral("WS-REP1:1"), QStringLiteral("WS-REP2:2"),
                             QStringLiteral("WS-KIND3:3"), QStringLiteral("WS-KIND4:4")};
-
-CallRequest callOf(const QString &method, const QList<WireValue> &params)
-{
-    CallRequest c;
-    c.commandText = QString::fromLatin1(kCommandPrefix) + method;
-    c.params = params;
-    return c;
-}
 
 } // namespace
 
@@ -41,11 +34,7 @@ private:
     std::unique_ptr<ServiceConnection> connection(const QString &machine = {})
     {
         auto c = std::make_unique<ServiceConnection>();
-        m_server.configure(*c);
-        if (!machine.isEmpty()) {
-            const auto login = m_server.login(machine);
-            c->setAuthentication(login.machine, login.user, login.password);
-        }
+        m_server.configure(*c, machine);
         return c;
     }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 using namespace ravel;
+using ravel::test::callOf;
 
 // Fails the test with the text when it is not empty.
 #define EXPECT_NO_PROBLEM(text)                            \
@@ -249,14 +250,6 @@ QByteArray distinctKeysCall(qint64 frameBytes)
     return body;
 }
 
-CallRequest callOf(const QString &method, const QList<WireValue> &params)
-{
-    CallRequest c;
-    c.commandText = QString::fromLatin1(kCommandPrefix) + method;
-    c.params = params;
-    return c;
-}
-
 } // namespace
 
 class TestServerHostile : public QObject {
@@ -274,16 +267,6 @@ private:
     int m_teslim = 0;
     int m_kargo = 0;
     int m_firm = 0;
-
-    std::unique_ptr<ServiceConnection> login(const QString &machine)
-    {
-        auto c = std::make_unique<ServiceConnection>();
-        m_server.configure(*c);
-        const auto l = m_server.login(machine);
-        c->setAuthentication(l.machine, l.user, l.password);
-        c->Open();
-        return c;
-    }
 
     Hello helloOf(const QString &machine) const
     {
@@ -343,7 +326,7 @@ private:
             qint64 slowest = orderRoad(*m_dealer);
             QElapsedTimer t;
             t.start();
-            auto fresh = login(QStringLiteral("WS-DEALER"));
+            auto fresh = test::loggedIn(m_server, QStringLiteral("WS-DEALER"));
             slowest = qMax(slowest, t.elapsed());
             slowest = qMax(slowest, orderRoad(*fresh));
             if (slowest >= kPromptMs)
@@ -391,7 +374,7 @@ private slots:
         QVERIFY2(m_maxConnections > 100 && m_maxConnections < int(kServerFileLimit) - 100,
                  qPrintable(match.captured(0)));
 
-        m_dealer = login(QStringLiteral("WS-DEALER"));
+        m_dealer = test::loggedIn(m_server, QStringLiteral("WS-DEALER"));
         TServerMethods1Client client(*m_dealer);
         m_me = *client.BuyukGetir(QStringLiteral("WS-DEALER"));
         m_teslim = client.TeslimVer()->value(0, 0).toInt();
@@ -411,7 +394,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             burst.emplace_back([&] {
                 try {
-                    auto c = login(QStringLiteral("WS-DEALER"));
+                    auto c = test::loggedIn(m_server, QStringLiteral("WS-DEALER"));
                     TServerMethods1Client client(*c);
                     for (int round = 0; round < 2; ++round)
                         rows += client.StokAraGetir(QStringLiteral(" "), std::make_unique<TSonucBilgisi>(m_me))->recordCount();
@@ -603,22 +586,14 @@ private slots:
                  qPrintable(error));
         const auto dealerServed = [&] {
             try {
-                ServiceConnection c;
-                crowded.configure(c);
-                const auto l = crowded.login(QStringLiteral("WS-X"));
-                c.setAuthentication(l.machine, l.user, l.password);
-                c.Open();
-                TServerMethods1Client client(c);
+                const auto c = test::loggedIn(crowded, QStringLiteral("WS-X"));
+                TServerMethods1Client client(*c);
                 return client.BuyukGetir(QStringLiteral("WS-X"))->Varmi;
             } catch (const std::exception &) {
                 return false;
             }
         };
-        ServiceConnection early;
-        crowded.configure(early);
-        const auto l = crowded.login(QStringLiteral("WS-X"));
-        early.setAuthentication(l.machine, l.user, l.password);
-        early.Open();
+        const auto early = test::loggedIn(crowded, QStringLiteral("WS-X"));
 
         SocketCrowd crowd;
         crowd.open(crowded.port(), 400, 50, 4, plainHelloFrame());
@@ -626,7 +601,7 @@ private slots:
                          5000),
                  qPrintable(crowded.standardError().right(3000)));
         QVERIFY2(crowded.running(), qPrintable(crowded.standardError().right(2000)));
-        TServerMethods1Client client(early);
+        TServerMethods1Client client(*early);
         QVERIFY(client.BuyukGetir(QStringLiteral("WS-X"))->Varmi);
 
         crowd.closeAll();

@@ -16,16 +16,6 @@ class TestServerOrder : public QObject {
 private:
     test::AppServerProcess m_server;
 
-    std::unique_ptr<ServiceConnection> connect(const QString &machine)
-    {
-        auto c = std::make_unique<ServiceConnection>();
-        m_server.configure(*c);
-        const auto login = m_server.login(machine);
-        c->setAuthentication(login.machine, login.user, login.password);
-        c->Open();
-        return c;
-    }
-
     TSonucBilgisi record(ServiceConnection &c, const QString &machine)
     {
         TServerMethods1Client client(c);
@@ -47,7 +37,7 @@ private slots:
 
     void roadOfAnOrder()
     {
-        auto c = connect(QStringLiteral("WS-A"));
+        auto c = test::loggedIn(m_server, QStringLiteral("WS-A"));
         const TSonucBilgisi me = record(*c, QStringLiteral("WS-A"));
         TServerMethods1Client client(*c);
         client.SepetHepsiniSil(copy(me));
@@ -100,7 +90,7 @@ private slots:
 
     void lineAmountsComeComputed()
     {
-        auto c = connect(QStringLiteral("WS-A"));
+        auto c = test::loggedIn(m_server, QStringLiteral("WS-A"));
         const TSonucBilgisi me = record(*c, QStringLiteral("WS-A"));
         TServerMethods1Client client(*c);
         auto basket = client.SepetVer2(me.CARINO);
@@ -126,9 +116,9 @@ private slots:
     void otherAccountsAreRefused()
     {
         QFETCH(QString, method);
-        auto b = connect(QStringLiteral("WS-B"));
+        auto b = test::loggedIn(m_server, QStringLiteral("WS-B"));
         const TSonucBilgisi other = record(*b, QStringLiteral("WS-B"));
-        auto a = connect(QStringLiteral("WS-A"));
+        auto a = test::loggedIn(m_server, QStringLiteral("WS-A"));
         TServerMethods1Client client(*a);
         try {
             client.Call(method, {WireValue::int32(other.CARINO)});
@@ -157,7 +147,7 @@ private slots:
     // would reach the wrong line.
     void deletedBasketNumberIsNotReused()
     {
-        auto c = connect(QStringLiteral("WS-A"));
+        auto c = test::loggedIn(m_server, QStringLiteral("WS-A"));
         const TSonucBilgisi me = record(*c, QStringLiteral("WS-A"));
         TServerMethods1Client client(*c);
         client.SepetHepsiniSil(copy(me));
@@ -202,7 +192,7 @@ private slots:
     // that have basket lines, for a dealer its own account alone.
     void basketCountCountsAccounts()
     {
-        auto d = connect(QStringLiteral("WS-B"));
+        auto d = test::loggedIn(m_server, QStringLiteral("WS-B"));
         const TSonucBilgisi dealer = record(*d, QStringLiteral("WS-B"));
         TServerMethods1Client dealerClient(*d);
         dealerClient.SepetHepsiniSil(copy(dealer));
@@ -213,7 +203,7 @@ private slots:
                                              QString(), QString(), 1, 0, 0, 0, dealer.Sirano, 0, 0, 0, 0), 1);
         QCOMPARE(dealerClient.SepetSayisi(copy(dealer)), 1);
 
-        auto r = connect(QStringLiteral("WS-R"));
+        auto r = test::loggedIn(m_server, QStringLiteral("WS-R"));
         const TSonucBilgisi rep = record(*r, QStringLiteral("WS-R"));
         TServerMethods1Client repClient(*r);
         MemTable withBasket, all;
@@ -240,7 +230,7 @@ private slots:
 
     void brandNameFindsItsStocks()
     {
-        auto c = connect(QStringLiteral("WS-A"));
+        auto c = test::loggedIn(m_server, QStringLiteral("WS-A"));
         const TSonucBilgisi me = record(*c, QStringLiteral("WS-A"));
         TServerMethods1Client client(*c);
         const QStringList brands = client.DepartmanlariVer().split(QLatin1Char('|'));
