@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <type_traits>
+
 namespace ravel::server {
 
 namespace {
@@ -10,6 +12,54 @@ ParsedOptions error(const QString &message, const QCommandLineParser &parser)
 {
     return {std::nullopt, message + QStringLiteral("\n\n") + parser.helpText(), true};
 }
+
+// Reads option values against their ranges. The first refusal is kept, so
+// the options are checked in the order they are read and the user sees one
+// error at a time.
+class ValueReader {
+public:
+    explicit ValueReader(const QCommandLineParser &parser) : m_parser(parser) {}
+
+    // A whole number in least..most into out; one for an unsigned out takes
+    // no sign at all ("-0" is no port).
+    template <typename T> void whole(const QCommandLineOption &option, qint64 least, qint64 most, T &out)
+    {
+        bool ok = false;
+        const QString text = m_parser.value(option);
+        const qint64 value = std::is_signed_v<T> ? text.toLongLong(&ok) : qint64(text.toULongLong(&ok));
+        if (ok && value >= least && value <= most)
+            out = T(value);
+        else
+            refuse(option, QStringLiteral("%1..%2").arg(least).arg(most));
+    }
+    // A time above 0 and at most a day, in seconds.
+    void seconds(const QCommandLineOption &option, double &out)
+    {
+        bool ok = false;
+        const double value = m_parser.value(option).toDouble(&ok);
+        if (ok && value > 0 && value <= 24 * 3600)
+            out = value;
+        else
+            refuse(option, QStringLiteral("a number of seconds above 0"));
+    }
+    void require(bool holds, const QString &message)
+    {
+        if (!holds && m_error.isEmpty())
+            m_error = message;
+    }
+    // Empty while every value read was good.
+    const QString &error() const { return m_error; }
+
+private:
+    void refuse(const QCommandLineOption &option, const QString &what)
+    {
+        require(false, QStringLiteral("--%1 must be %2, not \"%3\"")
+                           .arg(option.names().constFirst(), what, m_parser.value(option)));
+    }
+
+    const QCommandLineParser &m_parser;
+    QString m_error;
+};
 
 // The options of the connection layer.
 struct ConnectionOptions {
@@ -37,38 +87,15 @@ struct ConnectionOptions {
 
     QList<QCommandLineOption> all() const { return {maxConnections, perAddress, handshake, frame, workers}; }
 
-    // Fills o; the error text, empty when every value is good.
-    QString read(const QCommandLineParser &parser, ServerOptions &o) const
+    void read(const QCommandLineParser &parser, ValueReader &values, ServerOptions &o) const
     {
-        const auto count = [&](const QCommandLineOption &option, int most, int *out) {
-            bool ok = false;
-            *out = parser.value(option).toInt(&ok);
-            return ok && *out >= 1 && *out <= most;
-        };
-        const auto seconds = [&](const QCommandLineOption &option, double *out) {
-            bool ok = false;
-            *out = parser.value(option).toDouble(&ok);
-            return ok && *out > 0 && *out <= 24 * 3600;
-        };
-        const auto bad = [&](const QCommandLineOption &option, const QString &what) {
-            return QStringLiteral("--%1 must be %2, not \"%3\"")
-                .arg(option.names().constFirst(), what, parser.value(option));
-        };
-        int value = 0;
-        if (parser.isSet(maxConnections)) {
-            if (!count(maxConnections, 1000000, &value))
-                return bad(maxConnections, QStringLiteral("1..1000000"));
-            o.maxConnections = value;
-        }
-        if (!count(perAddress, 1000000, &o.maxConnectionsPerAddress))
-            return bad(perAddress, QStringLiteral("1..1000000"));
-        if (!seconds(handshake, &o.handshakeTimeoutSeconds))
-            return bad(handshake, QStringLiteral("a number of seconds above 0"));
-        if (!seconds(frame, &o.frameTimeoutSeconds))
-            return bad(frame, QStringLiteral("a number of seconds above 0"));
-        if (parser.isSet(workers) && !count(workers, 256, &o.workers))
-            return bad(workers, QStringLiteral("1..256"));
-        return {};
+        if (parser.isSet(maxConnections))
+            values.whole(maxConnections, 1, 1000000, o.maxConnections.emplace());
+        values.whole(perAddress, 1, 1000000, o.maxConnectionsPerAddress);
+        values.seconds(handshake, o.handshakeTimeoutSeconds);
+        values.seconds(frame, o.frameTimeoutSeconds);
+        if (parser.isSet(workers))
+            values.whole(workers, 1, 256, o.workers);
     }
 };
 
@@ -118,34 +145,20 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
         return error(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first(), parser);
 
     ServerOptions o;
-    bool ok = false;
-    const uint portValue = parser.value(port).toUInt(&ok);
-    if (!ok || portValue > 65535)
-        return error(QStringLiteral("--port must be 0..65535, not \"%1\"").arg(parser.value(port)), parser);
-    o.port = quint16(portValue);
+    ValueReader values(parser);
+    values.whole(port, 0, 65535, o.port);
     o.database = parser.value(db);
-    if (o.database.isEmpty())
-        return error(QStringLiteral("--db needs a file name or :memory:"), parser);
+    values.require(!o.database.isEmpty(), QStringLiteral("--db needs a file name or :memory:"));
     o.demo = parser.isSet(demo);
-    o.demoStocks = parser.value(stocks).toInt(&ok);
-    if (!ok || o.demoStocks < 1 || o.demoStocks > 2000000)
-        return error(QStringLiteral("--stocks must be 1..2000000, not \"%1\"").arg(parser.value(stocks)), parser);
+    values.whole(stocks, 1, 2000000, o.demoStocks);
     o.listOutbox = parser.isSet(outbox);
-    o.idleTimeoutSeconds = parser.value(idle).toDouble(&ok);
-    if (!ok || o.idleTimeoutSeconds <= 0 || o.idleTimeoutSeconds > 24 * 3600)
-        return error(QStringLiteral("--idle-timeout must be a number of seconds above 0, not \"%1\"")
-                         .arg(parser.value(idle)), parser);
-    o.loginThrottleMs = parser.value(throttle).toInt(&ok);
-    if (!ok || o.loginThrottleMs < 0 || o.loginThrottleMs > 60000)
-        return error(QStringLiteral("--login-throttle-ms must be 0..60000, not \"%1\"").arg(parser.value(throttle)), parser);
-    if (const QString why = connection.read(parser, o); !why.isEmpty())
-        return error(why, parser);
-    if (parser.isSet(web)) {
-        const uint webPort = parser.value(web).toUInt(&ok);
-        if (!ok || webPort > 65535)
-            return error(QStringLiteral("--web-port must be 0..65535, not \"%1\"").arg(parser.value(web)), parser);
-        o.webPort = quint16(webPort);
-    }
+    values.seconds(idle, o.idleTimeoutSeconds);
+    values.whole(throttle, 0, 60000, o.loginThrottleMs);
+    connection.read(parser, values, o);
+    if (parser.isSet(web))
+        values.whole(web, 0, 65535, o.webPort.emplace());
+    if (!values.error().isEmpty())
+        return error(values.error(), parser);
     for (const QString &text : parser.values(machine)) {
         QString why;
         const auto r = parseMachineRegistration(text, &why);
