@@ -2,6 +2,7 @@
 // A client that speaks frames by hand, for what a well-behaved client never
 // sends: broken or oversized frames, frames in pieces, no handshake.
 
+#include "appserverprocess.h"
 #include "service/frame.h"
 #include "service/wiremessages.h"
 
@@ -17,6 +18,13 @@ inline CallRequest callOf(const QString &method, const QList<WireValue> &params)
     c.commandText = QString::fromLatin1(kCommandPrefix) + method;
     c.params = params;
     return c;
+}
+
+// The handshake with the login the server printed for the machine.
+inline Hello helloOf(const AppServerProcess &server, const QString &machine)
+{
+    const AppServerProcess::Login login = server.login(machine);
+    return Hello{kProtocolVersion, login.machine, login.user, login.password};
 }
 
 class RawClient {

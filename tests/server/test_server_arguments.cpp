@@ -5,6 +5,7 @@
 // more than an excerpt of anything a caller sent.
 
 #include "accountsfixture.h"
+#include "rawclient.h"
 #include "server/excerpt.h"
 #include "server/methoddispatcher.h"
 #include "server/sqlitestorage.h"
@@ -54,23 +55,10 @@ public:
             return QStringLiteral("(no reply)");
         return r->ok ? QStringLiteral("(accepted)") : r->error;
     }
-    static CallRequest callOf(const QString &method, const QList<WireValue> &args)
-    {
-        CallRequest c;
-        c.commandText = QString::fromLatin1(kCommandPrefix) + method;
-        c.params = args;
-        return c;
-    }
 
 private:
     QTcpSocket m_socket;
 };
-
-Hello loginOf(const AppServerProcess &server, const QString &machine)
-{
-    const AppServerProcess::Login login = server.login(machine);
-    return Hello{kProtocolVersion, login.machine, login.user, login.password};
-}
 
 WireValue text(const QString &s) { return WireValue::string(s); }
 
@@ -205,7 +193,7 @@ private slots:
         QFETCH(QList<WireValue>, args);
         QFETCH(QString, expected);
         RawConnection c;
-        QVERIFY(c.open(m_server.port(), loginOf(m_server, QStringLiteral("WS-D"))));
+        QVERIFY(c.open(m_server.port(), helloOf(m_server, QStringLiteral("WS-D"))));
         const QString error = c.refusal(method, args);
         QVERIFY2(error.startsWith(expected), qPrintable(error.left(300)));
         // The refusal leaves the connection in use.
@@ -252,8 +240,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, expected);
         RawConnection c;
-        QVERIFY(c.open(m_server.port(), loggedIn ? loginOf(m_server, QStringLiteral("WS-D")) : Hello()));
-        QByteArray body = encodeCall(RawConnection::callOf(method, QList<WireValue>(count, text(QStringLiteral("PARAM")))));
+        QVERIFY(c.open(m_server.port(), loggedIn ? helloOf(m_server, QStringLiteral("WS-D")) : Hello()));
+        QByteArray body = encodeCall(callOf(method, QList<WireValue>(count, text(QStringLiteral("PARAM")))));
         // "s" becomes "z", a tag that would make decoding fail.
         body.replace(QByteArray("\x61s\x65PARAM"), QByteArray("\x61z\x65PARAM"));
         const std::optional<Reply> answer = c.exchange(body);
@@ -261,7 +249,7 @@ private slots:
         QVERIFY(!answer->ok);
         QCOMPARE(answer->error, expected);
         const std::optional<Reply> next =
-            c.exchange(encodeCall(RawConnection::callOf(QStringLiteral("BuyukGetir"), {text(QStringLiteral("WS-D"))})));
+            c.exchange(encodeCall(callOf(QStringLiteral("BuyukGetir"), {text(QStringLiteral("WS-D"))})));
         QVERIFY(next && next->ok);
     }
 
@@ -274,7 +262,7 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             rows->appendRow({i});
         RawConnection c;
-        QVERIFY(c.open(m_server.port(), loginOf(m_server, QStringLiteral("WS-D"))));
+        QVERIFY(c.open(m_server.port(), helloOf(m_server, QStringLiteral("WS-D"))));
         QCOMPARE(c.refusal(QStringLiteral("StokAraGetir"), {WireValue::packet(rows), dealer()}),
                  QStringLiteral("Geçersiz parametreler: StokAraGetir.kod metin olmalı, kayıt kümesi gönderildi."));
     }
@@ -285,7 +273,7 @@ private slots:
     {
         const qsizetype logBefore = m_server.standardError().size();
         RawConnection c;
-        QVERIFY(c.open(m_server.port(), loginOf(m_server, QStringLiteral("WS-D"))));
+        QVERIFY(c.open(m_server.port(), helloOf(m_server, QStringLiteral("WS-D"))));
         QString search;
         for (int i = 0; i < 1000; ++i)
             search += QStringLiteral("KELIME%1 ").arg(i, 4, 10, QLatin1Char('0'));
@@ -313,7 +301,7 @@ private slots:
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
             logged.append(m);
         });
-        const Reply reply = dispatcher.dispatch(context, RawConnection::callOf(QStringLiteral("KargoVer"), {}));
+        const Reply reply = dispatcher.dispatch(context, callOf(QStringLiteral("KargoVer"), {}));
         qInstallMessageHandler(previous);
         QVERIFY(!reply.ok);
         QCOMPARE(logged.size(), 1);

@@ -268,16 +268,6 @@ private:
     int m_kargo = 0;
     int m_firm = 0;
 
-    Hello helloOf(const QString &machine) const
-    {
-        const auto l = m_server.login(machine);
-        Hello h;
-        h.machineId = l.machine;
-        h.user = l.user;
-        h.password = l.password;
-        return h;
-    }
-
     // A dealer's road of an order on c: search, add, select, order. Every
     // call must be answered within kPromptMs; returns the slowest.
     qint64 orderRoad(ServiceConnection &c)
@@ -512,7 +502,7 @@ private slots:
         test::RawClient c;
         QVERIFY(c.connectTo(m_server.port()));
         if (greeting > 0) {
-            c.hello(greeting == 2 ? helloOf(QStringLiteral("WS-HOSTILE")) : Hello());
+            c.hello(greeting == 2 ? test::helloOf(m_server, QStringLiteral("WS-HOSTILE")) : Hello());
             const auto greeted = c.reply();
             QVERIFY(greeted && greeted->ok);
         }
@@ -555,7 +545,7 @@ private slots:
         const qsizetype logBefore = m_server.standardError().size();
         test::RawClient c;
         QVERIFY(c.connectTo(m_server.port()));
-        c.hello(helloOf(QStringLiteral("WS-HOSTILE")));
+        c.hello(test::helloOf(m_server, QStringLiteral("WS-HOSTILE")));
         const auto greeted = c.reply();
         QVERIFY(greeted && greeted->ok);
         c.sendFrame(body);
@@ -620,7 +610,7 @@ private slots:
             QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
             test::RawClient c;
             QVERIFY(c.connectTo(m_server.port()));
-            c.hello(helloOf(QStringLiteral("WS-DEALER")));
+            c.hello(test::helloOf(m_server, QStringLiteral("WS-DEALER")));
             QVERIFY(c.reply()->ok);
             c.sendFrame(encodeCall(callOf(QStringLiteral("SepetHepsiniSil"), {WireValue::obj(Marshal(m_me))})));
             QVERIFY2(!c.reply(500), "the call was not held up by the lock");
