@@ -223,6 +223,7 @@ void ClientConnection::writeFrame(const QByteArray &body)
     qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar *>(header));
     m_socket->write(header, sizeof header);
     m_socket->write(body);
+    m_socket->flush();   // what the kernel takes now, instead of a turn of the event loop later
     m_lastWriteAt = nowMs();
 }
 
