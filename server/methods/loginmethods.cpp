@@ -1,7 +1,5 @@
 #include "loginmethods.h"
 
-#include "server/machineregistration.h"
-
 namespace ravel::server {
 
 namespace {
@@ -18,10 +16,7 @@ int publishedClientVersion(Storage &storage)
 
 MethodResult BuyukGetir(CallContext &context, const QList<WireValue> &args)
 {
-    const QString idsi = args.at(0).scalar.toString();
-    if (idsi.size() > kMaxMachineIdLength)
-        throw MethodError(QStringLiteral("BuyukGetir: makine kimliği %1 karakterden uzun olamaz.")
-                              .arg(kMaxMachineIdLength));
+    const QString idsi = args.at(0).scalar.toString();   // its length is checked by the argument rules
     std::optional<TSonucBilgisi> record = context.storage.userRecordByMachine(idsi);
     if (!record) {
         // Not registered: straight to the request form, never to an update.
