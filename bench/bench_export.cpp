@@ -3,10 +3,10 @@
 
 #include "benchsupport.h"
 
-#include "controls/cellformat.h"
-#include "controls/datagrid.h"
-#include "controls/gridexport.h"
-#include "controls/memtablemodel.h"
+#include "controls/grid/cellformat.h"
+#include "controls/grid/datagrid.h"
+#include "controls/grid/gridexport.h"
+#include "controls/grid/memtablemodel.h"
 
 #include <QApplication>
 #include <QDate>

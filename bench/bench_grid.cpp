@@ -5,8 +5,8 @@
 #include "benchsupport.h"
 #include "demotable.h"
 
-#include "controls/datagrid.h"
-#include "controls/memtablemodel.h"
+#include "controls/grid/datagrid.h"
+#include "controls/grid/memtablemodel.h"
 
 #include <QApplication>
 #include <cstdio>

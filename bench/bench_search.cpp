@@ -9,8 +9,8 @@
 
 #include "server/methoddispatcher.h"
 #include "server/sqlite/sqlitecatalogstore.h"
-#include "server/sqlitestorage.h"
-#include "server/turkishfold.h"
+#include "server/sqlite/sqlitestorage.h"
+#include "server/catalog/turkishfold.h"
 #include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/servermethods1client.h"

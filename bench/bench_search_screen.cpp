@@ -6,10 +6,10 @@
 
 #include "appserverprocess.h"
 #include "benchsupport.h"
-#include "stocklisttab.h"
-#include "tform1.h"
+#include "app/stocklisttab.h"
+#include "app/tform1.h"
 
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 #include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/retryingopen.h"

@@ -1,7 +1,7 @@
 #include "argumentrules.h"
 
 #include "excerpt.h"
-#include "machineregistration.h"
+#include "server/demo/machineregistration.h"
 #include "service/transferrecords.h"
 
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "net/memoryreturn.h"
-#include "net/workerpool.h"
+#include "server/net/memoryreturn.h"
+#include "server/net/workerpool.h"
 #include "serverrun.h"
 
 #include "service/largebuffers.h"

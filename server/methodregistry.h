@@ -3,7 +3,7 @@
 // catalogue. Handlers see arguments already checked against the catalogue.
 
 #include "service/wiremessages.h"
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QHash>
 #include <QList>

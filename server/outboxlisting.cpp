@@ -1,6 +1,6 @@
 #include "outboxlisting.h"
 
-#include "storage/accountingstore.h"
+#include "server/storage/accountingstore.h"
 
 namespace ravel::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 // `ravel-appserver --outbox`: the mail requests waiting in the outbox, as text.
 
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
 
-#include "machineregistration.h"
+#include "server/demo/machineregistration.h"
 
 #include <QList>
 #include <QString>

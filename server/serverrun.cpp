@@ -1,16 +1,16 @@
 #include "serverrun.h"
 
-#include "demodata.h"
+#include "server/demo/demodata.h"
 #include "methoddispatcher.h"
-#include "net/connectionhub.h"
-#include "net/descriptorbudget.h"
-#include "net/memoryreturn.h"
-#include "net/workerpool.h"
+#include "server/net/connectionhub.h"
+#include "server/net/descriptorbudget.h"
+#include "server/net/memoryreturn.h"
+#include "server/net/workerpool.h"
 #include "outboxlisting.h"
 #include "serveroptions.h"
-#include "shutdownsignals.h"
-#include "sqlitestorage.h"
-#include "web/webhost.h"
+#include "server/net/shutdownsignals.h"
+#include "server/sqlite/sqlitestorage.h"
+#include "server/web/webhost.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 // Gathers from the storage what the PDF documents print (server/documents).
 
 #include "server/documents/reports.h"
-#include "server/storage.h"
+#include "server/storage/storage.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/customerstore.h"
 

@@ -2,7 +2,7 @@
 
 #include "columnlayout.h"
 #include "server/access.h"
-#include "server/pricing.h"
+#include "server/catalog/pricing.h"
 #include "server/storage/catalogstore.h"
 #include "server/storage/customerstore.h"
 

@@ -2,10 +2,10 @@
 
 #include "columnlayout.h"
 #include "server/access.h"
-#include "server/pricing.h"
-#include "server/stockpictures.h"
+#include "server/catalog/pricing.h"
+#include "server/catalog/stockpictures.h"
 #include "server/storage/catalogstore.h"
-#include "server/turkishfold.h"
+#include "server/catalog/turkishfold.h"
 
 #include <thread>
 

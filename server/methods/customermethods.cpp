@@ -3,7 +3,7 @@
 #include "recordsetbuilder.h"
 #include "server/access.h"
 #include "server/storage/customerstore.h"
-#include "server/turkishfold.h"
+#include "server/catalog/turkishfold.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "recordsetbuilder.h"
 #include "server/access.h"
-#include "server/pricing.h"
+#include "server/catalog/pricing.h"
 #include "server/storage/historystore.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "columnlayout.h"
 #include "server/access.h"
-#include "server/pricing.h"
+#include "server/catalog/pricing.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/logisticsstore.h"
 #include "server/storage/orderstore.h"

@@ -3,7 +3,7 @@
 #include "connectionlog.h"
 #include "connectionregistry.h"
 #include "workerpool.h"
-#include "server/clientsession.h"
+#include "clientsession.h"
 
 #include <QTcpSocket>
 #include <QtEndian>

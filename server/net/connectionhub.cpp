@@ -2,7 +2,7 @@
 
 #include "readerthread.h"
 #include "workerpool.h"
-#include "server/clientsession.h"
+#include "clientsession.h"
 #include "service/frame.h"
 
 #include <QDeadlineTimer>

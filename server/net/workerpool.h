@@ -4,7 +4,7 @@
 // that thread, as it starts) and keeps it for its life. The threads are
 // made at start and never replaced, so serving needs no new descriptors.
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 #include <QMutex>
 #include <QWaitCondition>

@@ -1,7 +1,7 @@
 #include "sqliteaccountingstore.h"
 
 #include "server/accounting/bookarithmetic.h"
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 #include <QSqlQuery>
 #include <QVariant>

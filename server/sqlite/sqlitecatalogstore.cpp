@@ -1,6 +1,6 @@
 #include "sqlitecatalogstore.h"
 
-#include "server/turkishfold.h"
+#include "server/catalog/turkishfold.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "sqlitehistorystore.h"
 
 #include "server/accounting/ledger.h"
-#include "server/storage.h"
+#include "server/storage/storage.h"
 #include "sqlitecatalogstore.h"
 
 #include <QSqlQuery>

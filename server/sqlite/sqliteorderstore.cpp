@@ -1,6 +1,6 @@
 #include "sqliteorderstore.h"
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "sqlitesession.h"
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 #include <QSqlError>
 #include <QVariant>

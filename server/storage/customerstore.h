@@ -4,7 +4,7 @@
 // counters, and the figures of the report grids. Reached through
 // Storage::customers().
 
-#include "server/storage.h"
+#include "storage.h"
 
 #include <QDate>
 #include <QList>

@@ -3,11 +3,11 @@
 #include "baskettab.h"
 #include "tform1.h"
 
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 #include "service/memtable.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
-#include "stockdetail/tstokayarinti.h"
+#include "forms/stockdetail/tstokayarinti.h"
 #include "utils/dialoghost.h"
 
 namespace ravel {

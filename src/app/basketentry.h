@@ -5,7 +5,7 @@
 // (SepetGuncelle2). Everything runs on the user-interface thread on the
 // main connection, opened with the retrying open and closed afterwards.
 
-#include "stockdetail/stockdetailfill.h"
+#include "forms/stockdetail/stockdetailfill.h"
 
 namespace ravel {
 

@@ -2,7 +2,7 @@
 // The column tables of the main window's lists (one table per grid, in
 // display order). The tabs that load these lists fill in their behaviour.
 
-#include "controls/gridcolumn.h"
+#include "controls/grid/gridcolumn.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "baskettab.h"
 #include "tform1.h"
 
-#include "orderconfirm/tonaysip.h"
+#include "forms/orderconfirm/tonaysip.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
 #include "utils/dialoghost.h"

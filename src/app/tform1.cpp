@@ -7,12 +7,12 @@
 #include "startupsteps.h"
 #include "stocklisttab.h"
 
-#include "background/async.h"
-#include "customerselection/customerselection.h"
-#include "login/tgirisform.h"
+#include "utils/async.h"
+#include "forms/customerselection/customerselection.h"
+#include "forms/login/tgirisform.h"
 
 #include "controls/badgetabwidget.h"
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 #include "controls/stocklegend.h"
 #include "utils/dialoghost.h"
 #include "utils/gui/messagedialog.h"

@@ -35,7 +35,7 @@ template <typename GridOf> void ApplyUserKindColumns(int kind, GridOf grid);
 
 } // namespace ravel
 
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 
 namespace ravel {
 

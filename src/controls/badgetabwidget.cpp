@@ -1,8 +1,8 @@
 #include "badgetabwidget.h"
 
-#include "controls/badgetabaccessible.h"
-#include "controls/badgecaption.h"
-#include "controls/gridicons.h"
+#include "badgetabaccessible.h"
+#include "badgecaption.h"
+#include "controls/grid/gridicons.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

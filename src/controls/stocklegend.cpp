@@ -1,7 +1,7 @@
 #include "stocklegend.h"
 
-#include "controls/gridicons.h"
-#include "controls/stockstate.h"
+#include "controls/grid/gridicons.h"
+#include "stockstate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

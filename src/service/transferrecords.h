@@ -45,6 +45,10 @@ public:
     void Kopyala(const TSonucBilgisi &source) { *this = source; }
 };
 
+// User kinds 1 and 2 are sales representatives: they act for a chosen
+// account instead of their own.
+constexpr bool IsRepresentative(int kind) { return kind == 1 || kind == 2; }
+
 // Footer texts of one order.
 class TSiparisDipAyrinti {
 public:

@@ -3,17 +3,17 @@
 // ravel-appserver on an in-memory database.
 
 #include "appserverprocess.h"
-#include "startupsteps.h"
-#include "tform1.h"
+#include "app/startupsteps.h"
+#include "app/tform1.h"
 
-#include "login/tgirisform.h"
+#include "forms/login/tgirisform.h"
 
 #include "fixedworkstation.h"
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 
 #include "controls/badgetabwidget.h"
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
 #include "utils/machineid.h"

@@ -3,20 +3,20 @@
 // the line, "Gönder", choose delivery, cargo type and firm, "Evet".
 
 #include "appserverprocess.h"
-#include "baskettab.h"
-#include "stocklisttab.h"
-#include "tform1.h"
+#include "app/baskettab.h"
+#include "app/stocklisttab.h"
+#include "app/tform1.h"
 
 #include "fixedworkstation.h"
 #include "scripteddialoghost.h"
 #include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
-#include "controls/datagrid.h"
-#include "orderconfirm/radiogroup.h"
-#include "orderconfirm/tonaysip.h"
+#include "controls/grid/datagrid.h"
+#include "controls/radiogroup.h"
+#include "forms/orderconfirm/tonaysip.h"
 #include "service/servermethods1client.h"
-#include "stockdetail/tstokayarinti.h"
+#include "forms/stockdetail/tstokayarinti.h"
 #include "utils/machineid.h"
 
 #include <QComboBox>

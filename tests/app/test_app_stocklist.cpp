@@ -3,12 +3,12 @@
 // at a time, the 1152-pixel layout border, the price cell, the brand box,
 // the basket totals and the rules that pick add or change and stop "Gönder".
 
-#include "baskettab.h"
-#include "basketentry.h"
-#include "ordersend.h"
-#include "searchkeyfilter.h"
-#include "stocklisttab.h"
-#include "tform1.h"
+#include "app/baskettab.h"
+#include "app/basketentry.h"
+#include "app/ordersend.h"
+#include "app/searchkeyfilter.h"
+#include "app/stocklisttab.h"
+#include "app/tform1.h"
 
 #include "fakeserver.h"
 #include "fixedworkstation.h"
@@ -16,11 +16,11 @@
 #include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
-#include "controls/datagrid.h"
-#include "controls/memtablemodel.h"
-#include "controls/gridfooter.h"
-#include "orderconfirm/tonaysip.h"
-#include "stockdetail/tstokayarinti.h"
+#include "controls/grid/datagrid.h"
+#include "controls/grid/memtablemodel.h"
+#include "controls/grid/gridfooter.h"
+#include "forms/orderconfirm/tonaysip.h"
+#include "forms/stockdetail/tstokayarinti.h"
 
 #include <QComboBox>
 #include <QLabel>

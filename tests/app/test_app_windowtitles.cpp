@@ -4,15 +4,15 @@
 // platform, since the offscreen platform shows no titles at all, and reads
 // the title back from the X server.
 
-#include "tform1.h"
+#include "app/tform1.h"
 
 #include "fixedworkstation.h"
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 
-#include "login/tgirisform.h"
-#include "stockdetail/tstokayarinti.h"
-#include "update/tdosyaindir.h"
+#include "forms/login/tgirisform.h"
+#include "forms/stockdetail/tstokayarinti.h"
+#include "forms/update/tdosyaindir.h"
 #include "utils/gui/messagedialog.h"
 
 #include <QMessageBox>

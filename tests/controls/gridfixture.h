@@ -1,7 +1,7 @@
 #pragma once
 // A small stock table and its grid, shared by the grid tests.
 
-#include "controls/datagrid.h"
+#include "controls/grid/datagrid.h"
 #include "service/memtable.h"
 
 #include <memory>

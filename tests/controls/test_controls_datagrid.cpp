@@ -3,11 +3,11 @@
 
 #include "gridfixture.h"
 
-#include "controls/filterpopup.h"
-#include "controls/gridfooter.h"
-#include "controls/gridheader.h"
-#include "controls/gridwidths.h"
-#include "controls/memtablemodel.h"
+#include "controls/grid/filterpopup.h"
+#include "controls/grid/gridfooter.h"
+#include "controls/grid/gridheader.h"
+#include "controls/grid/gridwidths.h"
+#include "controls/grid/memtablemodel.h"
 #include "utils/formats.h"
 
 #include <QListWidget>

@@ -2,8 +2,8 @@
 
 #include "gridfixture.h"
 
-#include "controls/gridexport.h"
-#include "controls/gridheader.h"
+#include "controls/grid/gridexport.h"
+#include "controls/grid/gridheader.h"
 #include "scripteddialoghost.h"
 
 #include <QDir>

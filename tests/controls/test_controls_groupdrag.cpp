@@ -4,10 +4,10 @@
 
 #include "gridfixture.h"
 
-#include "controls/gridheader.h"
-#include "controls/groupbybox.h"
-#include "controls/groupdrag.h"
-#include "controls/memtablemodel.h"
+#include "controls/grid/gridheader.h"
+#include "controls/grid/groupbybox.h"
+#include "controls/grid/groupdrag.h"
+#include "controls/grid/memtablemodel.h"
 
 #include <QLabel>
 #include <QMenu>

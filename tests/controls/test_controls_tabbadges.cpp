@@ -3,7 +3,7 @@
 
 #include "controls/badgecaption.h"
 #include "controls/badgetabwidget.h"
-#include "controls/gridicons.h"
+#include "controls/grid/gridicons.h"
 #include "controls/stocklegend.h"
 #include "controls/stockstate.h"
 

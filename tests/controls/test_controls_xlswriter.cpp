@@ -1,8 +1,8 @@
 // The .xls writer, checked by reading its files back with xlrd (Debian's
 // python3-xlrd), a reader that shares no code with ours.
 
-#include "controls/xlsnames.h"
-#include "controls/xlsworkbook.h"
+#include "controls/xls/xlsnames.h"
+#include "controls/xls/xlsworkbook.h"
 
 #include <QDir>
 #include <QFile>

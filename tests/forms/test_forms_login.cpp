@@ -3,11 +3,11 @@
 // ways the process ends; and the login against the real ravel-appserver,
 // which shows the name and password only to the one who typed them.
 
-#include "customerselection/customerselection.h"
-#include "login/rememberedlogin.h"
-#include "login/tgirisform.h"
-#include "update/tdosyaindir.h"
-#include "webrequest/tformistekyeni.h"
+#include "forms/customerselection/customerselection.h"
+#include "forms/login/rememberedlogin.h"
+#include "forms/login/tgirisform.h"
+#include "forms/update/tdosyaindir.h"
+#include "forms/webrequest/tformistekyeni.h"
 
 #include "appserverprocess.h"
 #include "fakeserver.h"

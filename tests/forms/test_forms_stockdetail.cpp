@@ -5,10 +5,10 @@
 #include "scripteddialoghost.h"
 #include "turkishlocale.h"
 
-#include "orderconfirm/radiogroup.h"
-#include "orderconfirm/tonaysip.h"
+#include "controls/radiogroup.h"
+#include "forms/orderconfirm/tonaysip.h"
 #include "service/serviceconnection.h"
-#include "stockdetail/tstokayarinti.h"
+#include "forms/stockdetail/tstokayarinti.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // connection, the replaced target file, a target folder that a fresh
 // account lacks and a target that cannot be written.
 
-#include "update/tdosyaindir.h"
+#include "forms/update/tdosyaindir.h"
 
 #include "fixedworkstation.h"
 #include "recordingshell.h"

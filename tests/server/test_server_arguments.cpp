@@ -8,7 +8,7 @@
 #include "rawclient.h"
 #include "server/excerpt.h"
 #include "server/methoddispatcher.h"
-#include "server/sqlitestorage.h"
+#include "server/sqlite/sqlitestorage.h"
 #include "service/frame.h"
 
 #include <QTcpSocket>

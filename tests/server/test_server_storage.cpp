@@ -1,10 +1,10 @@
 // Storage, schema versioning, transactions, demo data and machine
 // registration, on in-memory and file databases.
 
-#include "server/demodata.h"
-#include "server/machineregistration.h"
-#include "server/schema.h"
-#include "server/sqlitestorage.h"
+#include "server/demo/demodata.h"
+#include "server/demo/machineregistration.h"
+#include "server/sqlite/schema.h"
+#include "server/sqlite/sqlitestorage.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/customerstore.h"

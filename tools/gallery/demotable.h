@@ -2,7 +2,7 @@
 // Demo stock rows for the gallery and the grid benchmarks: every cell kind
 // of the data grid has a column here.
 
-#include "controls/gridcolumn.h"
+#include "controls/grid/gridcolumn.h"
 #include "service/memtable.h"
 
 #include <QList>

@@ -6,9 +6,9 @@
 
 #include "controls/badgecaption.h"
 #include "controls/badgetabwidget.h"
-#include "controls/datagrid.h"
-#include "controls/gridexport.h"
-#include "controls/memtablemodel.h"
+#include "controls/grid/datagrid.h"
+#include "controls/grid/gridexport.h"
+#include "controls/grid/memtablemodel.h"
 #include "controls/stocklegend.h"
 #include "utils/formats.h"
 

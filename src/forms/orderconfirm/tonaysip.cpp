@@ -1,6 +1,6 @@
 #include "tonaysip.h"
 
-#include "radiogroup.h"
+#include "controls/radiogroup.h"
 
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"

@@ -1,10 +1,10 @@
 #include "gridexport.h"
 
-#include "controls/cellformat.h"
-#include "controls/datagrid.h"
-#include "controls/memtablemodel.h"
-#include "controls/xlsnames.h"
-#include "controls/xlsworkbook.h"
+#include "cellformat.h"
+#include "datagrid.h"
+#include "memtablemodel.h"
+#include "controls/xls/xlsnames.h"
+#include "controls/xls/xlsworkbook.h"
 #include "utils/dialoghost.h"
 
 namespace ravel {

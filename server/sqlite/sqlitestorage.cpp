@@ -2,16 +2,16 @@
 
 #include "schema.h"
 #include "sqlitetransaction.h"
-#include "sqlite/sqliteaccountingstore.h"
-#include "sqlite/sqliteaccountrow.h"
-#include "sqlite/sqlitecustomerstore.h"
-#include "sqlite/sqlitehistorystore.h"
-#include "sqlite/sqlitebasketstore.h"
-#include "sqlite/sqlitecatalogstore.h"
-#include "sqlite/sqlitelogisticsstore.h"
-#include "sqlite/sqliteorderstore.h"
-#include "sqlite/sqlitepromotionstore.h"
-#include "sqlite/sqlitesession.h"
+#include "sqliteaccountingstore.h"
+#include "sqliteaccountrow.h"
+#include "sqlitecustomerstore.h"
+#include "sqlitehistorystore.h"
+#include "sqlitebasketstore.h"
+#include "sqlitecatalogstore.h"
+#include "sqlitelogisticsstore.h"
+#include "sqliteorderstore.h"
+#include "sqlitepromotionstore.h"
+#include "sqlitesession.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 // and each account's profile codes. Deterministic: everything derives from
 // the accounts and orders already stored.
 
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QDate>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "sqlitetransaction.h"
 
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // pictures, wrapped text), group rows and group footers, and the custom
 // cell hook.
 
-#include "controls/gridlook.h"
+#include "gridlook.h"
 #include "service/memtable.h"
 
 #include <QCache>

@@ -2,9 +2,9 @@
 // Prices as the server computes them for an account: which price a stock is
 // sold at, which discounts apply, and the amounts of a line.
 
-#include "accounting/ledger.h"
-#include "storage/catalogstore.h"
-#include "storage/orderstore.h"
+#include "server/accounting/ledger.h"
+#include "server/storage/catalogstore.h"
+#include "server/storage/orderstore.h"
 
 #include <QHash>
 #include <QMap>

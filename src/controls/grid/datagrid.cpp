@@ -1,12 +1,12 @@
 #include "datagrid.h"
 
-#include "controls/filterpopup.h"
-#include "controls/gridfooter.h"
-#include "controls/gridheader.h"
-#include "controls/gridwidths.h"
-#include "controls/groupbybox.h"
-#include "controls/groupdrag.h"
-#include "controls/memtablemodel.h"
+#include "filterpopup.h"
+#include "gridfooter.h"
+#include "gridheader.h"
+#include "gridwidths.h"
+#include "groupbybox.h"
+#include "groupdrag.h"
+#include "memtablemodel.h"
 
 #include <QApplication>
 #include <QDateTime>

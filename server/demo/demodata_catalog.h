@@ -6,7 +6,7 @@
 // Deterministic: the same vocabulary, stock count and day give the same data.
 
 #include "demovocabulary.h"
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QDate>
 

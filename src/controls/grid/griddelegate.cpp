@@ -1,6 +1,6 @@
 #include "griddelegate.h"
 
-#include "controls/memtablemodel.h"
+#include "memtablemodel.h"
 
 #include <QApplication>
 #include <QHeaderView>

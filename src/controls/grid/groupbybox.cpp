@@ -1,7 +1,7 @@
 #include "groupbybox.h"
 
-#include "controls/gridlook.h"
-#include "controls/groupdrag.h"
+#include "gridlook.h"
+#include "groupdrag.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #include "async.h"
 
-#include "utils/guithread.h"
+#include "guithread.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>

@@ -1,11 +1,11 @@
 #include "demodata_accounting.h"
 
-#include "accounting/bookarithmetic.h"
-#include "storage/accountingstore.h"
-#include "storage/catalogstore.h"
-#include "storage/customerstore.h"
-#include "storage/historystore.h"
-#include "storage/orderstore.h"
+#include "server/accounting/bookarithmetic.h"
+#include "server/storage/accountingstore.h"
+#include "server/storage/catalogstore.h"
+#include "server/storage/customerstore.h"
+#include "server/storage/historystore.h"
+#include "server/storage/orderstore.h"
 
 #include <QDateTime>
 #include <algorithm>

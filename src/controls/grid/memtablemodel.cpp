@@ -1,7 +1,7 @@
 #include "memtablemodel.h"
 
-#include "controls/cellformat.h"
-#include "controls/gridicons.h"
+#include "cellformat.h"
+#include "gridicons.h"
 #include "controls/stockstate.h"
 
 #include <QCollator>

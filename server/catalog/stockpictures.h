@@ -4,8 +4,8 @@
 // process-wide cache (drawing costs milliseconds; 20,000 stored pictures
 // would cost hundreds of megabytes).
 
-#include "storage.h"
-#include "storage/catalogstore.h"
+#include "server/storage/storage.h"
+#include "server/storage/catalogstore.h"
 
 #include <QByteArray>
 

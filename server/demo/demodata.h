@@ -5,7 +5,7 @@
 // data (its dates are counted back from that day).
 
 #include "demovocabulary.h"
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QDate>
 

@@ -1,14 +1,14 @@
 #include "demodata_catalog.h"
 
-#include "assets/banners.h"
-#include "assets/pictures.h"
-#include "pricing.h"
-#include "storage/basketstore.h"
-#include "storage/customerstore.h"
-#include "storage/catalogstore.h"
-#include "storage/logisticsstore.h"
-#include "storage/orderstore.h"
-#include "storage/promotionstore.h"
+#include "server/assets/banners.h"
+#include "server/assets/pictures.h"
+#include "server/catalog/pricing.h"
+#include "server/storage/basketstore.h"
+#include "server/storage/customerstore.h"
+#include "server/storage/catalogstore.h"
+#include "server/storage/logisticsstore.h"
+#include "server/storage/orderstore.h"
+#include "server/storage/promotionstore.h"
 
 #include <QDateTime>
 #include <QLocale>

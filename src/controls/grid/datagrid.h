@@ -9,9 +9,9 @@
 // declared (fields may repeat). Rows are addressed by table row (the row
 // index in the MemTable), whatever the grid's sort, filter or grouping.
 
-#include "controls/griddelegate.h"
-#include "controls/gridcolumn.h"
-#include "controls/gridlook.h"
+#include "griddelegate.h"
+#include "gridcolumn.h"
+#include "gridlook.h"
 
 #include <QPointer>
 #include <QTableView>

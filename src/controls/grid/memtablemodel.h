@@ -9,7 +9,7 @@
 // view rows are the table rows and nothing walks the table; sums and value
 // lists are computed only when asked for.
 
-#include "controls/gridcolumn.h"
+#include "gridcolumn.h"
 #include "service/memtable.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
 #include "gridfooter.h"
 
-#include "controls/gridlook.h"
-#include "controls/memtablemodel.h"
+#include "gridlook.h"
+#include "memtablemodel.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "clientsession.h"
 
-#include "machineregistration.h"
+#include "server/demo/machineregistration.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "stockpictures.h"
 
-#include "assets/pictures.h"
+#include "server/assets/pictures.h"
 
 #include <QCache>
 #include <QMutex>

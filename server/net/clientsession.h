@@ -3,8 +3,8 @@
 // handshake, the authenticated user and the dispatch of calls. Each frame
 // body in gives one reply body out, and tells whether to close afterwards.
 
-#include "methoddispatcher.h"
-#include "storage.h"
+#include "server/methoddispatcher.h"
+#include "server/storage/storage.h"
 
 #include <QByteArray>
 #include <optional>

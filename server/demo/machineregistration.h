@@ -3,7 +3,7 @@
 // (--register-machine ID[:KIND]).
 
 #include "demodata.h"
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QString>
 #include <optional>

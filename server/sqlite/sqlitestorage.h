@@ -4,7 +4,7 @@
 // provider (a keeper connection holds it open), so that every worker's own
 // connection sees the same data.
 
-#include "storage.h"
+#include "server/storage/storage.h"
 
 #include <QAtomicInteger>
 #include <QMutex>
