@@ -1,7 +1,7 @@
 #include "retryingopen.h"
 
 #include "serviceconnection.h"
-#include "utils/dialoghost.h"
+#include "utils/openreporter.h"
 
 #include <QThread>
 #include <exception>
@@ -13,7 +13,7 @@ constexpr int kAttempts = 11;
 constexpr unsigned long kPauseMs = 500;
 }
 
-bool RetryingOpen(ServiceConnection &connection, int flag)
+bool RetryingOpen(ServiceConnection &connection, int flag, OpenReporter &reporter)
 {
     connection.Close();
     for (int failures = 0; failures < kAttempts;) {
@@ -24,13 +24,13 @@ bool RetryingOpen(ServiceConnection &connection, int flag)
         } catch (const std::exception &e) {
             message = QString::fromUtf8(e.what());
         }
-        dialogs().plainMessage(message);
+        reporter.attemptFailed(message);
         connection.Close();
         QThread::msleep(kPauseMs);
         ++failures;
     }
     if (flag == 1)
-        ShowMessage(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"), MsgKind::Error);
+        reporter.gaveUp();
     return false;
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 // The retrying connection open that every call sequence starts with.
 
+#include "utils/openreporter.h"
+
 namespace ravel {
 
 class ServiceConnection;
 
 // Closes the connection, then tries to open it up to 11 times. Each failure
-// shows its message in a plain message box (on the GUI thread, also when
-// called from a worker), closes the connection and waits 500 ms. After the
-// 11th failure returns false; with flag 1 the final error dialog is shown.
-bool RetryingOpen(ServiceConnection &connection, int flag);
+// is reported with its message, closes the connection and waits 500 ms.
+// After the 11th failure returns false; with flag 1 the reporter is also
+// told that it gave up (the final message).
+bool RetryingOpen(ServiceConnection &connection, int flag, OpenReporter &reporter);
+
+// The older form, reporting through the dialog seam; it goes once every
+// call site uses ServiceCall.
+inline bool RetryingOpen(ServiceConnection &connection, int flag)
+{
+    return RetryingOpen(connection, flag, dialogOpenReporter());
+}
 
 } // namespace ravel

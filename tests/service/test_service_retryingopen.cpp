@@ -1,10 +1,11 @@
-// The retrying connection open: 11 attempts with a message per failure and
-// the final dialog, also when run from a worker thread.
+// The retrying connection open with the dialog reporter: 11 attempts with a
+// message per failure and the final dialog, also when run from a worker thread.
 
 #include "fakeserver.h"
 #include "scripteddialoghost.h"
 #include "service/retryingopen.h"
 #include "service/serviceconnection.h"
+#include "utils/openreporter.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -38,7 +39,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(RetryingOpen(c, flag), false);
+        QCOMPARE(RetryingOpen(c, flag, dialogOpenReporter()), false);
         // A pause of 500 ms follows each of the 11 failures.
         QVERIFY2(clock.elapsed() >= 11 * 500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!c.Connected());
@@ -67,7 +68,7 @@ private slots:
         ServiceConnection c;
         server.configure(c);
 
-        QVERIFY(RetryingOpen(c, 1));
+        QVERIFY(RetryingOpen(c, 1, dialogOpenReporter()));
         QVERIFY(c.Connected());
         QCOMPARE(server.connectionCount(), 3);
         QCOMPARE(host.count(), 2);
@@ -84,7 +85,7 @@ private slots:
         server.rejectHello("Oturum reddedildi");
         ServiceConnection c;
         server.configure(c);
-        QVERIFY(!RetryingOpen(c, 0));
+        QVERIFY(!RetryingOpen(c, 0, dialogOpenReporter()));
         QCOMPARE(host.texts(), QStringList(11, "Oturum reddedildi"));
         QCOMPARE(server.connectionCount(), 11);
     }
@@ -96,7 +97,7 @@ private slots:
         ServiceConnection c;
         server.configure(c);
         c.Open();
-        QVERIFY(RetryingOpen(c, 1));
+        QVERIFY(RetryingOpen(c, 1, dialogOpenReporter()));
         QVERIFY(c.Connected());
         QCOMPARE(server.connectionCount(), 2);
         QCOMPARE(host.count(), 0);
@@ -114,7 +115,7 @@ private slots:
         QThread *worker = nullptr;
         QFuture<bool> done = QtConcurrent::run([&] {
             worker = QThread::currentThread();
-            const bool opened = RetryingOpen(*clone, 1);
+            const bool opened = RetryingOpen(*clone, 1, dialogOpenReporter());
             clone->Close();
             return opened;
         });
