@@ -2,13 +2,13 @@
 
 #include "cborreader.h"
 #include "cborwriter.h"
+#include "utils/twohalves.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDate>
 #include <QDateTime>
-#include <thread>
 
 namespace ravel {
 
@@ -81,21 +81,17 @@ void writeTable(CborWriter &w, const MemTable *t)
         w.text(fieldTypeName(f.type));
     }
     w.array(quint64(t->recordCount()));
-    const int rows = t->recordCount();
-    if (rows < kSplitRows) {
-        writeRows(w, *t, 0, rows);
-        return;
-    }
     // A large table (a whole catalogue) is written in two halves at once;
     // rows are independent items, so the halves simply follow each other.
-    const int half = rows / 2;
     QByteArray second;
-    std::thread helper([&] {
-        CborWriter w2(second);
-        writeRows(w2, *t, half, rows);
+    RunInTwoHalves(t->recordCount(), kSplitRows, [&](int from, int to, int part) {
+        if (part == 0) {
+            writeRows(w, *t, from, to);
+        } else {
+            CborWriter w2(second);
+            writeRows(w2, *t, from, to);
+        }
     });
-    writeRows(w, *t, 0, half);
-    helper.join();
     w.raw(second);
 }
 
@@ -268,43 +264,38 @@ public:
             fail("row count beyond the body");
         charge(rowCount * (1 + columns));
         t->reserveRows(int(rowCount));
-        if (rowCount < quint64(kSplitRows)) {
-            for (MemTable::Row &row : rows(fields, rowCount))
-                t->appendRow(std::move(row));
-        } else {
-            // A whole catalogue: skim over the first half, then decode the
-            // two halves at once.
-            const quint64 half = rowCount / 2;
-            const CborReader start = in.fork();
-            for (quint64 r = 0; r < half; ++r)
-                in.skip();
-            Reader second(in.fork(), 0);   // rows were charged above
-            QVector<MemTable::Row> secondRows;
-            std::exception_ptr secondError;
-            std::thread helper([&] {
+        // A whole catalogue is decoded in two halves at once, the second
+        // half's reader skimming over the first to find its start. Rows were
+        // charged above. A fault the skim meets comes first, as it would
+        // reading in order.
+        const CborReader start = in.fork();
+        CborReader end = start;
+        QVector<MemTable::Row> parts[2];
+        std::exception_ptr skimError;
+        try {
+            RunInTwoHalves(int(rowCount), kSplitRows, [&](int from, int to, int part) {
+                Reader reader(start, 0);
                 try {
-                    secondRows = second.rows(fields, rowCount - half);
+                    for (int r = 0; r < from; ++r)
+                        reader.in.skip();
                 } catch (...) {
-                    secondError = std::current_exception();
+                    skimError = std::current_exception();
+                    return;
                 }
+                parts[part] = reader.rows(fields, quint64(to - from));
+                if (to == int(rowCount))
+                    end = reader.in;
             });
-            Reader first(start, 0);
-            QVector<MemTable::Row> firstRows;
-            std::exception_ptr firstError;
-            try {
-                firstRows = first.rows(fields, half);
-            } catch (...) {
-                firstError = std::current_exception();
-            }
-            helper.join();
-            for (const std::exception_ptr &e : {firstError, secondError})
-                if (e)
-                    std::rethrow_exception(e);
-            in.catchUp(second.in);
-            for (QVector<MemTable::Row> *part : {&firstRows, &secondRows})
-                for (MemTable::Row &row : *part)
-                    t->appendRow(std::move(row));
+        } catch (...) {
+            if (!skimError)
+                throw;
         }
+        if (skimError)
+            std::rethrow_exception(skimError);
+        in.catchUp(end);
+        for (QVector<MemTable::Row> &part : parts)
+            for (MemTable::Row &row : part)
+                t->appendRow(std::move(row));
         t->open();
         t->first();
         return t;

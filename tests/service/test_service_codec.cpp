@@ -45,6 +45,9 @@ QByteArray replyWith(const Writes &result)
     return out;
 }
 
+// Bytes that replace some rows of a table, by row.
+using RowBytes = QMap<int, QByteArray>;
+
 // A table of no columns and `rows` empty rows: one byte a row.
 Writes emptyRows(quint64 rows)
 {
@@ -242,6 +245,44 @@ private slots:
         for (int i = 0; i < 9001; i += 500)
             QCOMPARE(d.result.table->row(i), t->row(i));
         QCOMPARE(d.result.table->row(9000), t->row(9000));
+    }
+
+    // A damaged catalogue decoded in two halves is refused with the fault
+    // that reading in order meets first, wherever the halves' threads meet
+    // theirs: the skim over the first half before the first half's rows,
+    // and those before the second half's.
+    void damagedLargeTableRefusesTheFirstFault_data()
+    {
+        QTest::addColumn<RowBytes>("damage");
+        QTest::addColumn<QString>("fault");
+        const QByteArray tagRow("\x81\xC0\x00", 3), shortRow("\x80", 1);
+        QTest::newRow("tag in the first half") << RowBytes{{100, tagRow}} << "tags are not used";
+        QTest::newRow("tag in the second half") << RowBytes{{4500, tagRow}} << "integer expected";
+        QTest::newRow("short row first, tag second")
+            << RowBytes{{100, shortRow}, {4500, tagRow}} << "row does not match the columns";
+    }
+    void damagedLargeTableRefusesTheFirstFault()
+    {
+        QFETCH(RowBytes, damage);
+        QFETCH(QString, fault);
+        const int rows = 5000;
+        const QByteArray body = replyWith([&](CborWriter &w) {
+            tagged(w, "p");
+            w.array(2);
+            w.array(1);
+            w.array(2);
+            w.text(QLatin1StringView("N"));
+            w.text(fieldTypeName(FieldType::Integer));
+            w.array(rows);
+            for (int r = 0; r < rows; ++r)
+                w.raw(damage.value(r, QByteArray("\x81\x00", 2)));
+        });
+        try {
+            decodeReply(body);
+            QFAIL("a damaged table was decoded");
+        } catch (const ProtocolError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), "malformed message: " + fault);
+        }
     }
 
     void errorReplyCarriesMessage()
