@@ -532,24 +532,36 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size())
         return QVariant();
-    const int column = index.column();
     const RowKind kind = rowKind(index.row());
     if (role == RowKindRole)
         return int(kind);
-    if (kind != RowKind::Data) {
-        const Group &g = m_groups[m_items[index.row()].ref];
-        switch (role) {
-        case LevelRole: return g.level;
-        case GroupTextRole: return groupText(g);
-        case ExpandedRole: return m_expanded.contains(g.key);
-        case Qt::DisplayRole:
-            return kind == RowKind::GroupFooter ? summaryText(column, g.first, g.last) : QVariant();
-        case Qt::TextAlignmentRole: return QVariant::fromValue(defaultAlignment(m_columns[column]));
-        case TableRowRole: return -1;
-        default: return QVariant();
-        }
+    if (kind != RowKind::Data)
+        return groupRowData(index.row(), index.column(), kind, role);
+    return dataRowData(index.row(), index.column(), role);
+}
+
+// A group's header or footer: its text, level and state; cells stay empty
+// but for the footer's summaries.
+QVariant MemTableModel::groupRowData(int viewRow, int column, RowKind kind, int role) const
+{
+    const Group &g = m_groups[m_items[viewRow].ref];
+    switch (role) {
+    case LevelRole: return g.level;
+    case GroupTextRole: return groupText(g);
+    case ExpandedRole: return m_expanded.contains(g.key);
+    case Qt::DisplayRole:
+        return kind == RowKind::GroupFooter ? summaryText(column, g.first, g.last) : QVariant();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(defaultAlignment(m_columns[column]));
+    case TableRowRole: return -1;
+    default: return QVariant();
     }
-    const int tableRow = tableRowAt(index.row());
+}
+
+// A table row's cell, shown as its column's kind asks: text, an icon or a
+// check box.
+QVariant MemTableModel::dataRowData(int viewRow, int column, int role) const
+{
+    const int tableRow = tableRowAt(viewRow);
     if (!validTableRow(tableRow))
         return QVariant();
     const GridColumn &col = m_columns[column];

@@ -130,6 +130,8 @@ private:
     void changed();
     bool identity() const { return m_sortColumn < 0 && m_filters.isEmpty() && m_groupColumns.isEmpty(); }
     bool validTableRow(int r) const { return m_table && r >= 0 && r < m_table->recordCount(); }
+    QVariant groupRowData(int viewRow, int column, RowKind kind, int role) const;
+    QVariant dataRowData(int viewRow, int column, int role) const;
     QString summaryText(int column, int first, int last) const;
     QString groupText(const Group &g) const;
 
