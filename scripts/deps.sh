@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libgl-dev
   libgsf-1-dev          # OLE2 container of the .xls export
   python3-xlrd          # independent .xls reader used by the tests
