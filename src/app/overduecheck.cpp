@@ -1,9 +1,9 @@
 #include "overduecheck.h"
 
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/guithread.h"
+#include "utils/openreporter.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,14 +30,14 @@ void CariBakiyeUyariBak(const ServiceConnection &main, int carino, QLabel *label
     ++g_running;
     QThread *thread = QThread::create([clone, carino, target]() mutable {
         QString result;
-        if (RetryingOpen(*clone, 0)) {
+        {
+            ServiceCall call(*clone, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
             try {
-                TServerMethods1Client client(*clone);
-                result = client.CariVadeGunGecmismiBul(carino);
+                if (call)
+                    result = call.client().CariVadeGunGecmismiBul(carino);
             } catch (const std::exception &) {
                 result.clear();
             }
-            clone->Close();
         }
         clone.reset();   // its socket belongs to this thread
         runOnGuiThread([&] {

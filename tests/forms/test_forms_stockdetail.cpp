@@ -205,6 +205,10 @@ private slots:
         user.ADI = "SAHIN05";
         user.CariAdi = "ŞAHİN MOTORLU";
         TONAYSIP dialog(nullptr, con, "Vadesi geçmiş bakiyeniz var", user, "1.234,50");
+        // Built without a call: the choices come with the load step.
+        QCOMPARE(server.connectionCount(), 0);
+        QCOMPARE(dialog.teslimbox->count(), 0);
+        dialog.loadChoices();
         QCOMPARE(dialog.teslimbox->itemIndex(), 1);
         QCOMPARE(dialog.boxkargo->itemIndex(), 1);
         QCOMPARE(server.requestsFor("KargolarVer").size(), 1);
@@ -242,11 +246,11 @@ private slots:
         con.setHostName("127.0.0.1");
         con.setPort(FakeServer::unusedPort());
         con.setConnectTimeoutMs(200);
-        TONAYSIP dialog(nullptr, con, QString(), TSonucBilgisi{}, "0.00");
-        QCOMPARE(dialog.teslimbox->count(), 0);
+        const std::unique_ptr<TONAYSIP> dialog = TONAYSIP::Ac(nullptr, con, QString(), TSonucBilgisi{}, "0.00");
+        QCOMPARE(dialog->teslimbox->count(), 0);
         QCOMPARE(host.last().text, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
         host.clear();
-        dialog.evet->click();
+        dialog->evet->click();
         QCOMPARE(host.texts(), QStringList{"Lütfen Teslim Durumu Seçiniz !"});
     }
 };

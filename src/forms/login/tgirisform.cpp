@@ -8,13 +8,13 @@
 #include "forms/update/tdosyaindir.h"
 #include "forms/webrequest/tformistekyeni.h"
 
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 #include "utils/dialoghost.h"
 #include "utils/identity.h"
 #include "utils/machineid.h"
+#include "utils/openreporter.h"
 #include "utils/shell.h"
 
 #include <QCheckBox>
@@ -70,6 +70,16 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const 
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
 
+    buildBackground();
+    buildFields();
+    buildButtons();
+    layOut();
+    loadRememberedLogin();
+}
+
+// The background picture (painted once the size is known) and the contact text.
+void Tgirisform::buildBackground()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
@@ -80,7 +90,11 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const 
     QFont bold = RxLabel1->font();
     bold.setBold(true);
     RxLabel1->setFont(bold);
+}
 
+// Name and password, both upper case, the password shown as asterisks.
+void Tgirisform::buildFields()
+{
     Label1 = new QLabel(QStringLiteral(" Kullanıcı Adı:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     adi = new QLineEdit(this);
@@ -101,6 +115,12 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const 
     benihatirla->setObjectName(QStringLiteral("benihatirla"));
     benihatirla->setChecked(true);
 
+    adi->installEventFilter(this);
+    sifre->installEventFilter(this);
+}
+
+void Tgirisform::buildButtons()
+{
     Button1 = new QPushButton(QStringLiteral("Giriş"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
@@ -117,7 +137,11 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const 
     RxGIFAnimator1->setTextVisible(false);
     RxGIFAnimator1->setFixedSize(48, 12);
     RxGIFAnimator1->hide();
+}
 
+// Sized to the content; "Giriş" first in the tab order.
+void Tgirisform::layOut()
+{
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->addWidget(Label1, 0, 0);
@@ -145,17 +169,17 @@ Tgirisform::Tgirisform(ServiceConnection &bagim_, TSonucBilgisi &Bilgim_, const 
     setTabOrder(adi, sifre);
     setTabOrder(sifre, benihatirla);
     setTabOrder(benihatirla, Button2);
+}
 
-    adi->installEventFilter(this);
-    sifre->installEventFilter(this);
-
+void Tgirisform::loadRememberedLogin()
+{
     RememberedLogin remembered;
-    if (ReadRememberedLogin(RememberedLoginPath(), &remembered)) {
-        benihatirla->setChecked(remembered.hatirla);
-        if (benihatirla->isChecked()) {
-            adi->setText(remembered.isim);
-            sifre->setText(remembered.sifre);
-        }
+    if (!ReadRememberedLogin(RememberedLoginPath(), &remembered))
+        return;
+    benihatirla->setChecked(remembered.hatirla);
+    if (benihatirla->isChecked()) {
+        adi->setText(remembered.isim);
+        sifre->setText(remembered.sifre);
     }
 }
 
@@ -246,18 +270,18 @@ void Tgirisform::Devamet(const QString &address)
     auto outcome = std::make_shared<Outcome>();
     const QString machineId = idsi;
     Async([clone, outcome, machineId] {
-        if (!RetryingOpen(*clone, 0))
+        ServiceCall call(*clone, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
+        if (!call)
             return;
         try {
-            TServerMethods1Client client(*clone);
-            TSonucBilgisi *record = client.BuyukGetir(machineId);
+            TSonucBilgisi *record = call.client().BuyukGetir(machineId);
             if (record == nullptr)
                 return;
             outcome->record.Kopyala(*record);
         } catch (const std::exception &) {
             return;
         }
-        clone->Close();
+        call.close();
         outcome->record.BilgiSayarAdi = ComputerName();
         outcome->record.BilgisayarKullanici = UserName();
         outcome->record.Icip = LocalAddress();
@@ -303,7 +327,7 @@ void Tgirisform::decide(const Outcome &outcome)
         if (Bilgim.AKTIF == 1) {
             // From now on every connection carries the login to the server.
             bagim.setAuthentication(idsi, Bilgim.ADI, Bilgim.SIFRE);
-            if (Bilgim.MusteriTipi == 1 || Bilgim.MusteriTipi == 2) {
+            if (IsRepresentative(Bilgim.MusteriTipi)) {
                 KeepCustomerSelection keep;
                 CustomerSelection &selection =
                     m_settings.customerSelection ? *m_settings.customerSelection : keep;

@@ -61,6 +61,11 @@ protected:
 
 private:
     struct Outcome;
+    void buildBackground();
+    void buildFields();
+    void buildButtons();
+    void layOut();
+    void loadRememberedLogin();
     void decide(const Outcome &outcome);
     void backToIdle();
     void showAnimation(bool on);

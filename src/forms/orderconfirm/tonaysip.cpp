@@ -2,10 +2,10 @@
 
 #include "controls/radiogroup.h"
 
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
+#include "utils/openreporter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,7 +45,9 @@ void fillChoices(RadioGroup *group, const MemTable *rows)
 std::unique_ptr<TONAYSIP> TONAYSIP::Ac(QWidget *owner, ServiceConnection &c, const QString &mesaj,
                                        const TSonucBilgisi &sbilgi, const QString &toplam)
 {
-    return std::make_unique<TONAYSIP>(owner, c, mesaj, sbilgi, toplam);
+    auto dialog = std::make_unique<TONAYSIP>(owner, c, mesaj, sbilgi, toplam);
+    dialog->loadChoices();
+    return dialog;
 }
 
 TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, const TSonucBilgisi &sbilgi,
@@ -56,7 +58,19 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, c
     setWindowTitle(QStringLiteral("Sipariş Onay"));
     setFixedSize(894, 526);
     auto *root = new QVBoxLayout(this);
+    root->addWidget(buildChoiceStrip());
+    buildSummary(root, mesaj);
+    buildButtons(root);
 
+    connect(boxkargo, &RadioGroup::itemChosen, this, &TONAYSIP::cargoTypeChosen);
+    connect(kargocombo, &QComboBox::currentIndexChanged, this, &TONAYSIP::cargoFirmChosen);
+    connect(evet, &QPushButton::clicked, this, &TONAYSIP::evetClick);
+    connect(hayir, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Delivery type, cargo type, cargo firm and note, side by side.
+QWidget *TONAYSIP::buildChoiceStrip()
+{
     auto *strip = new QWidget(this);
     strip->setFixedHeight(171);
     auto *sl = new QHBoxLayout(strip);
@@ -65,7 +79,16 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, c
     teslimbox->setObjectName(QStringLiteral("teslimbox"));
     boxkargo = new RadioGroup(QStringLiteral("Kargo Türleri"), strip);
     boxkargo->setObjectName(QStringLiteral("boxkargo"));
-    auto *firmGroup = new QGroupBox(QStringLiteral("Kargo"), strip);
+    sl->addWidget(teslimbox, 3);
+    sl->addWidget(boxkargo, 3);
+    sl->addWidget(buildFirmGroup(strip), 3);
+    sl->addWidget(buildNoteGroup(strip), 4);
+    return strip;
+}
+
+QWidget *TONAYSIP::buildFirmGroup(QWidget *parent)
+{
+    auto *firmGroup = new QGroupBox(QStringLiteral("Kargo"), parent);
     auto *fl = new QVBoxLayout(firmGroup);
     kargocombo = new QComboBox(firmGroup);
     kargocombo->setObjectName(QStringLiteral("kargocombo"));
@@ -78,18 +101,23 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, c
     fl->addWidget(kargocombo);
     fl->addWidget(uyarikargo);
     fl->addStretch(1);
-    auto *noteGroup = new QGroupBox(QStringLiteral("Mesaj"), strip);
+    return firmGroup;
+}
+
+QWidget *TONAYSIP::buildNoteGroup(QWidget *parent)
+{
+    auto *noteGroup = new QGroupBox(QStringLiteral("Mesaj"), parent);
     auto *nl = new QVBoxLayout(noteGroup);
     aciklamagir = new QPlainTextEdit(noteGroup);
     aciklamagir->setObjectName(QStringLiteral("aciklamagir"));
     aciklamagir->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #F6F9FB; font-weight: bold; }"));
     nl->addWidget(aciklamagir);
-    sl->addWidget(teslimbox, 3);
-    sl->addWidget(boxkargo, 3);
-    sl->addWidget(firmGroup, 3);
-    sl->addWidget(noteGroup, 4);
-    root->addWidget(strip);
+    return noteGroup;
+}
 
+// Who orders for which account and what amount, then the account warning.
+void TONAYSIP::buildSummary(QBoxLayout *root, const QString &mesaj)
+{
     ozet = new QLabel(this);
     ozet->setObjectName(QStringLiteral("ozet"));
     ozet->setFont(fixedBold(16));
@@ -104,6 +132,11 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, c
     uyari->setStyleSheet(QStringLiteral("color: red;"));
     root->addWidget(uyari);
     root->addStretch(1);
+}
+
+// The question with "Evet" at the left and "Hayır" at the right.
+void TONAYSIP::buildButtons(QBoxLayout *root)
+{
     auto *question = new QLabel(QStringLiteral("Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"), this);
     QFont qf(QStringLiteral("Tahoma"));
     qf.setPixelSize(20);
@@ -124,13 +157,6 @@ TONAYSIP::TONAYSIP(QWidget *owner, ServiceConnection &c, const QString &mesaj, c
     buttons->addStretch(1);
     buttons->addWidget(hayir);
     root->addLayout(buttons);
-
-    connect(boxkargo, &RadioGroup::itemChosen, this, &TONAYSIP::cargoTypeChosen);
-    connect(kargocombo, &QComboBox::currentIndexChanged, this, &TONAYSIP::cargoFirmChosen);
-    connect(evet, &QPushButton::clicked, this, &TONAYSIP::evetClick);
-    connect(hayir, &QPushButton::clicked, this, &QDialog::reject);
-
-    loadChoices();
 }
 
 QString TONAYSIP::note() const
@@ -140,35 +166,41 @@ QString TONAYSIP::note() const
 
 void TONAYSIP::loadChoices()
 {
-    std::unique_ptr<ServiceConnection> clone = m_connection.Clone();
-    if (!RetryingOpen(*clone, 1))
+    ServiceCall call(m_connection, ServiceCall::Clone, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(*clone);
-        fillChoices(teslimbox, client.TeslimVer());
-        fillChoices(boxkargo, client.KargoVer());
+        fillChoices(teslimbox, call.client().TeslimVer());
+        fillChoices(boxkargo, call.client().KargoVer());
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
     }
-    clone->Close();
+}
+
+// The firms of a cargo type into kargo, on the main connection; false (and
+// kargo as it was) when they cannot be loaded.
+bool TONAYSIP::loadFirms(int cargoType)
+{
+    ServiceCall call(m_connection, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
+        return false;
+    try {
+        const MemTable *firms = call.client().KargolarVer(cargoType);
+        if (firms)
+            kargo.assignPacket(*firms);
+    } catch (const std::exception &e) {
+        call.close();
+        ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
+        return false;
+    }
+    return true;
 }
 
 void TONAYSIP::cargoTypeChosen(int index)
 {
     uyarikargo->clear();
-    if (index < 0 || !RetryingOpen(m_connection, 1))
+    if (index < 0 || !loadFirms(boxkargo->selectedId()))
         return;
-    try {
-        TServerMethods1Client client(m_connection);
-        const MemTable *firms = client.KargolarVer(boxkargo->selectedId());
-        if (firms)
-            kargo.assignPacket(*firms);
-    } catch (const std::exception &e) {
-        m_connection.Close();
-        ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
-        return;
-    }
-    m_connection.Close();
     const QSignalBlocker block(kargocombo);
     kargocombo->clear();
     kargocombo->addItem(QStringLiteral(" "));

@@ -1,11 +1,11 @@
 #include "tstokayarinti.h"
 
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "service/streamreading.h"
 #include "utils/dialoghost.h"
 #include "utils/formats.h"
+#include "utils/openreporter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,7 +68,20 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     setFixedSize(550, 631);
 
     auto *root = new QVBoxLayout(this);
+    root->addWidget(buildHeader());
+    root->addWidget(buildPicture(), 1);
+    root->addWidget(buildBottom());
+    connectEditing();
+    setPrice(birimfiyat, 0);
+    setPrice(indtutar, 0);
+    setPrice(kdvdahiltutar, 0);
+    setPrice(geneltutar, 0);
+    adet->setFocus();
+}
 
+// The captions with the stock's codes and names.
+QWidget *Tstokayarinti::buildHeader()
+{
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("ustpanel"));
     auto *hg = new QGridLayout(header);
@@ -87,18 +100,33 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
         hg->addWidget(value, r++, 1);
     }
     hg->setColumnStretch(1, 1);
-    root->addWidget(header);
+    return header;
+}
 
+QWidget *Tstokayarinti::buildPicture()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumHeight(200);
     Image1->setPixmap(defaultPicture());
-    root->addWidget(Image1, 1);
+    return Image1;
+}
 
+// Quantity and prices at the left, the two buttons at the right.
+QWidget *Tstokayarinti::buildBottom()
+{
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("altpanel"));
     auto *bl = new QHBoxLayout(bottom);
+    bl->addLayout(buildFields(bottom));
+    bl->addStretch(1);
+    bl->addLayout(buildButtons(bottom));
+    return bottom;
+}
+
+QLayout *Tstokayarinti::buildFields(QWidget *bottom)
+{
     auto *fields = new QGridLayout;
     adet = new QSpinBox(bottom);
     adet->setObjectName(QStringLiteral("adet"));
@@ -126,8 +154,11 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
     fields->addWidget(kdvdahiltutar, 3, 1);
     fields->addWidget(new QLabel(QStringLiteral("Tutar:"), bottom), 4, 0);
     fields->addWidget(geneltutar, 4, 1);
-    bl->addLayout(fields);
-    bl->addStretch(1);
+    return fields;
+}
+
+QLayout *Tstokayarinti::buildButtons(QWidget *bottom)
+{
     auto *buttons = new QVBoxLayout;
     siparisEkle = new QPushButton(QStringLiteral("Sipariş ekle"), bottom);
     siparisEkle->setObjectName(QStringLiteral("siparisekle"));
@@ -139,22 +170,21 @@ Tstokayarinti::Tstokayarinti(QWidget *parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    bl->addLayout(buttons);
-    root->addWidget(bottom);
-
     connect(siparisEkle, &QPushButton::clicked, this, &Tstokayarinti::confirm);
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
+}
+
+// The total follows the quantity and every key released in a price field;
+// Enter in the quantity confirms.
+void Tstokayarinti::connectEditing()
+{
     connect(adet, &QSpinBox::valueChanged, this, &Tstokayarinti::recomputeTotal);
     // An emptied field changes no value, but the total then counts 1.
     connect(adet->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, &Tstokayarinti::recomputeTotal);
     adet->installEventFilter(this);
     for (QLineEdit *e : {birimfiyat, indtutar, kdvdahiltutar, geneltutar})
         e->installEventFilter(this);
-    setPrice(birimfiyat, 0);
-    setPrice(indtutar, 0);
-    setPrice(kdvdahiltutar, 0);
-    setPrice(geneltutar, 0);
-    adet->setFocus();
 }
 
 void Tstokayarinti::fill(const StockDetailFill &v)
@@ -254,12 +284,12 @@ void Tstokayarinti::showEvent(QShowEvent *event)
 
 void Tstokayarinti::ResimGetir(ServiceConnection &connection, int stokno)
 {
-    if (!RetryingOpen(connection, 1))
+    ServiceCall call(connection, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(connection);
         qint64 boy = 0;
-        QIODevice *stream = client.ResimVer5(stokno, boy);
+        QIODevice *stream = call.client().ResimVer5(stokno, boy);
         if (boy != 0) {
             const std::optional<QByteArray> bytes = ReadAnnouncedStream(stream, boy);
             if (bytes) {
@@ -277,7 +307,6 @@ void Tstokayarinti::ResimGetir(ServiceConnection &connection, int stokno)
     } catch (const std::exception &e) {
         dialogs().plainMessage(QStringLiteral("EJPEG: ") + QString::fromUtf8(e.what()));
     }
-    connection.Close();
 }
 
 } // namespace ravel

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -49,6 +50,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildHeader();
+    QWidget *buildPicture();
+    QWidget *buildBottom();
+    QLayout *buildFields(QWidget *bottom);
+    QLayout *buildButtons(QWidget *bottom);
+    void connectEditing();
     void confirm();
     void recomputeTotal();
     void setPrice(QLineEdit *field, double value);
