@@ -1,5 +1,6 @@
 #include "clientoptions.h"
 
+#include <QCommandLineParser>
 #include <QProcessEnvironment>
 
 namespace ravel {
@@ -33,6 +34,7 @@ bool parseHostPort(const QString &text, int defaultPort, HostPort *out)
 }
 
 namespace {
+
 bool parsePort(const QString &text, int *port)
 {
     bool ok = false;
@@ -42,36 +44,84 @@ bool parsePort(const QString &text, int *port)
     *port = p;
     return true;
 }
+
+struct Options {
+    const QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Application server."),
+                                  QStringLiteral("H[:P]")};
+    const QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Application server's port."),
+                                  QStringLiteral("P")};
+    const QCommandLineOption web{QStringLiteral("web-host"), QStringLiteral("The firm's web pages."),
+                                 QStringLiteral("H[:P]")};
+    const QCommandLineOption download{QStringLiteral("download-host"),
+                                      QStringLiteral("Where the new client's setup is downloaded from."),
+                                      QStringLiteral("H[:P]")};
+    const QCommandLineOption printMachineId{QStringLiteral("print-machine-id"),
+                                            QStringLiteral("Print this workstation's machine ID and stop.")};
+
+    QList<QCommandLineOption> all() const { return {host, port, web, download, printMachineId}; }
+};
+
+// The argument an unknown option name was read from, as it was typed (a
+// one-letter name may come from a run of letters after a single dash).
+QString typedArgument(const QStringList &arguments, const QString &name)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        const bool longForm = a.startsWith(QLatin1String("--"));
+        if (!a.startsWith(QLatin1Char('-')))
+            continue;
+        const QString bare = a.mid(longForm ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (bare == name || (!longForm && name.size() == 1 && bare.contains(name)))
+            return a;
+    }
+    return QStringLiteral("--") + name;
+}
+
+// Why the parser refused the command line, naming the first argument at
+// fault as it was typed; the options are read one after the other, so a
+// value can be missing only after the last one.
+QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
+{
+    QList<QString> stray;
+    for (const QString &name : parser.unknownOptionNames())
+        stray << typedArgument(arguments, name);
+    stray << parser.positionalArguments();
+    qsizetype first = -1;
+    for (qsizetype i = 1; i < arguments.size() && first < 0; ++i) {
+        const QString &a = arguments[i];
+        const bool flagWithValue = a.startsWith(QStringLiteral("--print-machine-id="));
+        if (stray.contains(a) || flagWithValue || a == QLatin1String("--"))
+            first = i;
+    }
+    if (first >= 0)
+        return QStringLiteral("Bilinmeyen seçenek: %1").arg(arguments[first]);
+    return QStringLiteral("%1 bir değer bekliyor").arg(arguments.last());
+}
+
 } // namespace
 
 bool parseClientOptions(const QStringList &arguments, ClientOptions *out, QString *error)
 {
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString host = env.value(QStringLiteral("RAVEL_HOST"));
-    QString port = env.value(QStringLiteral("RAVEL_PORT"));
-    QString web = env.value(QStringLiteral("RAVEL_WEB_HOST"));
-    QString download = env.value(QStringLiteral("RAVEL_DOWNLOAD_HOST"));
-
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        auto valueOf = [&](QString *target) {
-            if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("%1 bir değer bekliyor").arg(a);
-                return false;
-            }
-            *target = arguments[++i];
-            return true;
-        };
-        if (a == QLatin1String("--host")) { if (!valueOf(&host)) return false; }
-        else if (a == QLatin1String("--port")) { if (!valueOf(&port)) return false; }
-        else if (a == QLatin1String("--web-host")) { if (!valueOf(&web)) return false; }
-        else if (a == QLatin1String("--download-host")) { if (!valueOf(&download)) return false; }
-        else if (a == QLatin1String("--print-machine-id")) out->printMachineId = true;
-        else {
-            *error = QStringLiteral("Bilinmeyen seçenek: %1").arg(a);
-            return false;
-        }
+    const Options options;
+    QCommandLineParser parser;
+    parser.addOptions(options.all());
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || !parser.positionalArguments().isEmpty() || arguments.indexOf(QStringLiteral("--"), 1) > 0) {
+        *error = refusal(arguments, parser);
+        return false;
     }
+
+    // An option given on the command line wins over its environment variable.
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto valueOf = [&](const QCommandLineOption &option, const char *variable) {
+        return parser.isSet(option) ? parser.value(option) : env.value(QString::fromLatin1(variable));
+    };
+    const QString host = valueOf(options.host, "RAVEL_HOST");
+    const QString port = valueOf(options.port, "RAVEL_PORT");
+    const QString web = valueOf(options.web, "RAVEL_WEB_HOST");
+    const QString download = valueOf(options.download, "RAVEL_DOWNLOAD_HOST");
+    if (parser.isSet(options.printMachineId))
+        out->printMachineId = true;
 
     if (!host.isEmpty() && !parseHostPort(host, out->service.port, &out->service)) {
         *error = QStringLiteral("Geçersiz sunucu adresi: %1").arg(host);

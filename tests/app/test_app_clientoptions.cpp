@@ -64,6 +64,44 @@ private slots:
         QVERIFY(!parseClientOptions({"ravel-b2b", "--bogus"}, &q, &error));
         QVERIFY(error.contains("--bogus"));
     }
+
+    // The refusal names the first argument at fault as it was typed.
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("value missing") << QStringList{"--host", "a", "--port"} << "--port bir değer bekliyor";
+        QTest::newRow("unknown option") << QStringList{"--bogus=3", "--port"} << "Bilinmeyen seçenek: --bogus=3";
+        QTest::newRow("letters after one dash") << QStringList{"-xyz"} << "Bilinmeyen seçenek: -xyz";
+        QTest::newRow("plain word first") << QStringList{"foo", "--bogus"} << "Bilinmeyen seçenek: foo";
+        QTest::newRow("unknown option first") << QStringList{"--bogus", "foo"} << "Bilinmeyen seçenek: --bogus";
+        QTest::newRow("end of options") << QStringList{"--", "x"} << "Bilinmeyen seçenek: --";
+        QTest::newRow("value on a switch") << QStringList{"--print-machine-id=1"}
+                                           << "Bilinmeyen seçenek: --print-machine-id=1";
+        QTest::newRow("help is no option") << QStringList{"--help"} << "Bilinmeyen seçenek: --help";
+        QTest::newRow("bad port") << QStringList{"--port", "-5"} << "Geçersiz port: -5";
+        QTest::newRow("bad web host") << QStringList{"--web-host", "ftp://x"} << "Geçersiz web adresi: ftp://x";
+        QTest::newRow("bad download host") << QStringList{"--download-host", ":80"}
+                                           << "Geçersiz indirme adresi: :80";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        ClientOptions o;
+        QString why;
+        QVERIFY(!parseClientOptions(QStringList{"ravel-b2b"} + arguments, &o, &why));
+        QCOMPARE(why, error);
+    }
+
+    void valueMayLookLikeAnOption()
+    {
+        ClientOptions o;
+        QString error;
+        QVERIFY(parseClientOptions({"ravel-b2b", "--print-machine-id", "--host", "--port"}, &o, &error));
+        QVERIFY(o.printMachineId);
+        QCOMPARE(o.service.text(), QString("--port:9090"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ClientOptionsTest)
