@@ -1,8 +1,9 @@
 #pragma once
 // CariBakiyeUyariBak: asks the server on a plain thread of its own whether
 // the account has payments past their due days and writes the answer into
-// a label on the user-interface thread (the thread waits for it). No
-// message in any case: a failure leaves the label as it is (empty).
+// a label on the user-interface thread (the thread waits for it). The
+// retrying open gives up without its final message; a failure leaves the
+// label empty.
 
 class QLabel;
 
