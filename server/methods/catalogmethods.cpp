@@ -6,14 +6,17 @@
 #include "server/catalog/stockpictures.h"
 #include "server/storage/catalogstore.h"
 #include "server/catalog/turkishfold.h"
-
-#include <thread>
+#include "utils/twohalves.h"
 
 namespace ravel::server {
 
 namespace {
 
 const QString kAllBrands = QStringLiteral("HEPSİ");
+
+// Below this many rows a list is priced on the calling thread alone: a
+// second thread costs more than it saves.
+constexpr int kSplitRows = 4000;
 
 // One stock with the caller's prices (and its picture for the lists that
 // carry one), while its row is written.
@@ -127,22 +130,18 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const st
     for (qsizetype i = 0; i < pictures.size(); ++i)
         pictures[i] = stockPicture(context.storage, stocks[i]);
     const QByteArray none;
-    const auto build = [&](qsizetype from, qsizetype to, QVector<MemTable::Row> *rows) {
+    QVector<MemTable::Row> parts[2];
+    RunInTwoHalves(int(stocks.size()), kSplitRows, [&](int from, int to, int part) {
         AccountPrices own = prices;   // its per-brand cache is not shared between threads
-        rows->reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) {
+        parts[part].reserve(to - from);
+        for (int i = from; i < to; ++i) {
             const StockPrice price = own.price(stocks[i]);
-            rows->append(rowOf(columns, PricedStock{stocks[i], price, withPictures ? pictures[i] : none}));
+            parts[part].append(rowOf(columns, PricedStock{stocks[i], price, withPictures ? pictures[i] : none}));
         }
-    };
-    const qsizetype half = stocks.size() >= 4000 ? stocks.size() / 2 : stocks.size();
-    QVector<MemTable::Row> first, second;
-    std::thread helper([&] { build(half, stocks.size(), &second); });
-    build(0, half, &first);
-    helper.join();
+    });
     table->reserveRows(int(stocks.size()));
-    for (QVector<MemTable::Row> *part : {&first, &second})
-        for (MemTable::Row &row : *part)
+    for (QVector<MemTable::Row> &part : parts)
+        for (MemTable::Row &row : part)
             table->appendRow(std::move(row));
     return table;
 }
