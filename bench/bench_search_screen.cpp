@@ -6,7 +6,7 @@
 
 #include "appserverprocess.h"
 #include "benchsupport.h"
-#include "app/stocklisttab.h"
+#include "app/stocklistpage.h"
 #include "app/tform1.h"
 
 #include "controls/grid/datagrid.h"
@@ -14,6 +14,7 @@
 #include "service/memtable.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
+#include "utils/openreporter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,12 +53,15 @@ int main(int argc, char **argv)
     form.resize(1400, 900);
     form.show();
     QTest::qWait(50);
+    auto *araedit = form.findChild<QLineEdit *>(QStringLiteral("araedit"));
+    auto *stockList = form.findChild<StockListPage *>(QStringLiteral("sstoklistesi"));
+    auto *stockGrid = form.findChild<DataGrid *>(QStringLiteral("cxGrid1DBTableView1"));
 
     const QString everything = QStringLiteral(" ");
     int rows = 0;
     const double callMs = bench::medianMs(5, [&] {
         std::unique_ptr<ServiceConnection> con = form.bagc.Clone();
-        RetryingOpen(*con, 0);
+        RetryingOpen(*con, 0, dialogOpenReporter());
         TServerMethods1Client client(*con);
         MemTable stok;
         stok.assignPacket(*client.StokAraGetir(everything, std::make_unique<TSonucBilgisi>(form.sbilgi)));
@@ -66,11 +70,11 @@ int main(int argc, char **argv)
         con->Close();
     });
     const double screenMs = bench::medianMs(5, [&] {
-        form.araedit->setText(everything);
-        QSignalSpy done(form.stockList, &StockListTab::searchFinished);
-        form.stockList->Search();
+        araedit->setText(everything);
+        QSignalSpy done(stockList, &StockListPage::searchFinished);
+        stockList->Search(araedit->text());
         done.wait(60000);
-        form.cxGrid1DBTableView1->view()->viewport()->repaint();
+        stockGrid->view()->viewport()->repaint();
     });
     std::printf("rows in the answer: %d\n", rows);
     bench::report(QStringLiteral("search on screen (20,000 rows)"), screenMs,
@@ -83,17 +87,17 @@ int main(int argc, char **argv)
             width = width == 1100 ? 1400 : 1100;
             form.resize(width, 900);
             QCoreApplication::processEvents();
-            form.stockList->StokSutunDuzenle();
+            stockList->StokSutunDuzenle();
         });
     };
     const double bigMs = resizeMs();
-    form.araedit->setText(QStringLiteral("DISKI HONDA"));   // a screenful of rows
+    araedit->setText(QStringLiteral("DISKI HONDA"));   // a screenful of rows
     {
-        QSignalSpy done(form.stockList, &StockListTab::searchFinished);
-        form.stockList->Search();
+        QSignalSpy done(stockList, &StockListPage::searchFinished);
+        stockList->Search(araedit->text());
         done.wait(60000);
     }
-    std::printf("small list rows: %d\n", form.stockList->stok.recordCount());
+    std::printf("small list rows: %d\n", stockList->stok().recordCount());
     const double smallMs = resizeMs();
     bench::report(QStringLiteral("resize with 20,000 rows"), bigMs, QStringLiteral("resize with a small list"),
                   smallMs, 1.5);

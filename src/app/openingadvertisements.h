@@ -4,16 +4,17 @@
 
 #include <QString>
 
-namespace ravel {
+class QWidget;
 
-class TForm1;
+namespace ravel {
 
 class OpeningAdvertisements {
 public:
     virtual ~OpeningAdvertisements() = default;
-    // Shows the advertisements modally over the main window. True when the
-    // user chose one (closed with OK); *searchText is then its search text.
-    virtual bool offer(TForm1 &form, QString *searchText) = 0;
+    // Shows the advertisements modally over owner (the main window). True
+    // when the user chose one (closed with OK); *searchText is then its
+    // search text.
+    virtual bool offer(QWidget *owner, QString *searchText) = 0;
 };
 
 } // namespace ravel

@@ -1,29 +1,27 @@
 #include "ordersend.h"
 
-#include "baskettab.h"
-#include "tform1.h"
+#include "basketpage.h"
 
 #include "forms/orderconfirm/tonaysip.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
+#include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
-
-#include <QLabel>
 
 namespace ravel {
 
-void GonderClick(TForm1 &form)
+void GonderClick(BasketPage &basket)
 {
-    BasketTab &basket = *form.basket;
-    if (!basket.sepet.isActive() || !SelectedRowTest(basket.sepet)) {
+    if (!basket.sepet().isActive() || !SelectedRowTest(basket.sepet())) {
         ShowMessage(QStringLiteral("Gönderilecek Parça Yok "), MsgKind::Warning);
         return;
     }
     std::unique_ptr<TONAYSIP> dialog =
-        TONAYSIP::Ac(&form, form.bagc, basket.lbluyarbakiye->text(), form.sbilgi, basket.lblgeneltoplam->text());
+        TONAYSIP::Ac(basket.window(), basket.context().bagc, basket.warningText(), basket.context().sbilgi,
+                     basket.grandTotalText());
     if (dialogs().showModal(dialog.get()) != QDialog::Accepted)
         return;
-    if (SiparisGonder(form, dialog->KN, dialog->kt, dialog->note(), dialog->td)) {
+    if (SiparisGonder(basket.context(), dialog->KN, dialog->kt, dialog->note(), dialog->td)) {
         ShowMessage(QStringLiteral("Siparişiniz Gönderildi !"), MsgKind::Information);
         basket.SepetGetir();
     } else {
@@ -31,19 +29,20 @@ void GonderClick(TForm1 &form)
     }
 }
 
-bool SiparisGonder(TForm1 &form, int KN, int kt, const QString &aciklama, int td)
+bool SiparisGonder(const PageContext &context, int KN, int kt, const QString &aciklama, int td)
 {
-    auto copy = std::make_unique<TSonucBilgisi>(form.sbilgi);
-    if (!RetryingOpen(form.bagc, 1))
+    const TSonucBilgisi &sbilgi = context.sbilgi;
+    auto copy = std::make_unique<TSonucBilgisi>(sbilgi);
+    if (!RetryingOpen(context.bagc, 1))
         return false;
     bool result = false;
     try {
-        TServerMethods1Client client(form.bagc);
-        result = client.SiparisKaydet(std::move(copy), form.sbilgi.CARINO, td, kt, aciklama, form.sbilgi.Sirano, KN);
+        TServerMethods1Client client(context.bagc);
+        result = client.SiparisKaydet(std::move(copy), sbilgi.CARINO, td, kt, aciklama, sbilgi.Sirano, KN);
     } catch (const std::exception &) {
         result = false;
     }
-    form.bagc.Close();
+    context.bagc.Close();
     return result;
 }
 

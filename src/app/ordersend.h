@@ -6,11 +6,12 @@
 
 namespace ravel {
 
-class TForm1;
+class BasketPage;
+struct PageContext;
 
-void GonderClick(TForm1 &form);
+void GonderClick(BasketPage &basket);
 // Sends the order on the main connection; false when it could not be sent
 // or the server answered false.
-bool SiparisGonder(TForm1 &form, int KN, int kt, const QString &aciklama, int td);
+bool SiparisGonder(const PageContext &context, int KN, int kt, const QString &aciklama, int td);
 
 } // namespace ravel

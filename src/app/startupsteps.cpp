@@ -1,7 +1,6 @@
 #include "startupsteps.h"
 
-#include "stocklisttab.h"
-#include "tform1.h"
+#include "searchbar.h"
 
 #include "controls/badgecaption.h"
 #include "service/memtable.h"
@@ -23,12 +22,12 @@ std::unique_ptr<ServiceConnection> StartupContext::openClone() const
     return clone;
 }
 
-void StartupContext::onGui(const std::function<void(TForm1 &)> &fn) const
+void StartupContext::onGui(const std::function<void(StartupView &)> &fn) const
 {
-    const QPointer<TForm1> target = form;
+    const QPointer<QObject> alive = window;
     runOnGuiThread([&] {
-        if (target)
-            fn(*target);
+        if (alive)
+            fn(*view);
     });
 }
 
@@ -47,7 +46,7 @@ namespace {
 
 void AnaBilgiAl(StartupContext &ctx)
 {
-    ctx.onGui([](TForm1 &form) { form.AnaBilgiAl(); });
+    ctx.onGui([](StartupView &view) { view.AnaBilgiAl(); });
 }
 
 void AcilisReklamAdetAl(StartupContext &ctx)
@@ -60,8 +59,8 @@ void AcilisReklamAdetAl(StartupContext &ctx)
         TServerMethods1Client client(*con);
         const int count = client.AcilisReklamAdet();
         ctx.acilisadet = count;
-        ctx.onGui([count](TForm1 &form) {
-            form.setTabCaption(form.sTabSheetduyuru, MakeBadgeCaption(count, QStringLiteral("Duyurular")));
+        ctx.onGui([count](StartupView &view) {
+            view.setTabCaption(MainTab::Announcements, MakeBadgeCaption(count, QStringLiteral("Duyurular")));
         });
         con->Close();
     } catch (const std::exception &) {
@@ -84,12 +83,11 @@ void BalonYaz(StartupContext &ctx)
         const int newItems = badges->value(row, 1).toInt();
         const int campaign = badges->value(row, 2).toInt();
         const double balances = badges->value(row, 4).toDouble();
-        ctx.onGui([=](TForm1 &form) {
-            form.setTabCaption(form.ssepet, MakeBadgeCaption(basket, QStringLiteral("Sepet")));
-            form.setTabCaption(form.syeniler, MakeBadgeCaption(newItems, QStringLiteral("Yeni Stoklar")));
-            form.setTabCaption(form.skampanyali, MakeBadgeCaption(campaign, QStringLiteral("Kampanyalı")));
-            form.setTabCaption(form.sTabbakiyeler,
-                               GeneralNumberText(balances) + QStringLiteral("=Bakiyeler"));
+        ctx.onGui([=](StartupView &view) {
+            view.setTabCaption(MainTab::Basket, MakeBadgeCaption(basket, QStringLiteral("Sepet")));
+            view.setTabCaption(MainTab::NewItems, MakeBadgeCaption(newItems, QStringLiteral("Yeni Stoklar")));
+            view.setTabCaption(MainTab::CampaignItems, MakeBadgeCaption(campaign, QStringLiteral("Kampanyalı")));
+            view.setTabCaption(MainTab::Balances, GeneralNumberText(balances) + QStringLiteral("=Bakiyeler"));
         });
     }
     con->Close();
@@ -103,7 +101,7 @@ void DepartmanDoldur(StartupContext &ctx)
     TServerMethods1Client client(*con);
     const QStringList entries = BrandEntries(client.DepartmanlariVer());
     con->Close();
-    ctx.onGui([&entries](TForm1 &form) { form.stockList->fillBrands(entries); });
+    ctx.onGui([&entries](StartupView &view) { view.fillBrands(entries); });
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // thread. Steps without a body belong to later parts of the program and
 // are filled in by adding their function to the table.
 
+#include "maintabs.h"
+
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 
@@ -13,28 +15,41 @@
 #include <QLocale>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 namespace ravel {
 
-class TForm1;
+// What the steps change on the main window, always on the GUI thread.
+class StartupView {
+public:
+    // The header labels from the user record.
+    virtual void AnaBilgiAl() = 0;
+    virtual void setTabCaption(MainTab tab, const QString &caption) = 0;
+    // The brand box's entries; the first is selected without searching.
+    virtual void fillBrands(const QStringList &entries) = 0;
+
+protected:
+    ~StartupView() = default;
+};
 
 struct StartupContext {
     // A closed clone of the main connection, made on the GUI thread; the
     // worker's steps clone it again so that each has its own.
     std::unique_ptr<ServiceConnection> prototype;
     TSonucBilgisi record;        // the user record as it was when the job started
-    QPointer<TForm1> form;
+    QPointer<QObject> window;    // the main window; nothing is shown once it is gone
+    StartupView *view = nullptr; // the same window
     int acilisadet = 0;          // the opening-advertisement count, 0 unless fetched
 
     // A new clone opened with the retrying open (flag 1); nullptr when it
     // did not open.
     std::unique_ptr<ServiceConnection> openClone() const;
-    // Runs fn on the GUI thread with the main window and waits for it;
-    // nothing happens once the window is gone.
-    void onGui(const std::function<void(TForm1 &)> &fn) const;
+    // Runs fn on the GUI thread with the view and waits for it; nothing
+    // happens once the window is gone.
+    void onGui(const std::function<void(StartupView &)> &fn) const;
 };
 
 struct StartupStep {

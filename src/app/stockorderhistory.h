@@ -3,14 +3,15 @@
 // "Siparişleri Göster". The window that shows it is installed on the main
 // window; without one the entry does nothing.
 
-namespace ravel {
+class QWidget;
 
-class TForm1;
+namespace ravel {
 
 class StockOrderHistory {
 public:
     virtual ~StockOrderHistory() = default;
-    virtual void show(TForm1 &form, int stokno) = 0;
+    // Shows the history modally over owner (the main window).
+    virtual void show(QWidget *owner, int stokno) = 0;
 };
 
 } // namespace ravel

@@ -1,19 +1,21 @@
 #include "tform1.h"
 
-#include "baskettab.h"
+#include "basketpage.h"
 #include "maingrids.h"
 #include "openingadvertisements.h"
+#include "pagecontext.h"
 #include "reachablearea.h"
-#include "startupsteps.h"
-#include "stocklisttab.h"
+#include "searchbar.h"
+#include "stocklistpage.h"
+#include "userkind.h"
 
-#include "utils/async.h"
 #include "forms/customerselection/customerselection.h"
 #include "forms/login/tgirisform.h"
 
 #include "controls/badgetabwidget.h"
 #include "controls/grid/datagrid.h"
 #include "controls/stocklegend.h"
+#include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/gui/messagedialog.h"
 #include "utils/identity.h"
@@ -23,13 +25,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,9 +57,10 @@ QLabel *headerValue(const char *name, QWidget *parent, bool shortened)
     return label;
 }
 
-QWidget *page(const char *name, QWidget *parent)
+// A tab whose page is still to come.
+QWidget *placeholderPage(const char *name)
 {
-    auto *w = new QWidget(parent);
+    auto *w = new QWidget;
     w->setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,17 +108,16 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(6);
     layout->addWidget(buildHeader());
-    layout->addWidget(buildSearchBar());
+    m_searchBar = new SearchBar(this);
+    layout->addWidget(m_searchBar);
     buildTabs();
     layout->addWidget(sayfalar, 1);
-    legend = new StockLegend(central);
+    auto *legend = new StockLegend(central);
     legend->setObjectName(QStringLiteral("legend"));
     layout->addWidget(legend);
     m_area = new ReachableArea(central, this);
     m_area->setObjectName(QStringLiteral("kaydirma"));
     setCentralWidget(m_area);
-    stockList = new StockListTab(*this);
-    basket = new BasketTab(*this);
     resize(1280, 800);
 }
 
@@ -150,31 +149,30 @@ QWidget *TForm1::buildHeader()
     BaskaCariSec->hide();
     row->addWidget(BaskaCariSec);
 
-    genelpopup = new QMenu(this);
+    auto *genelpopup = new QMenu(this);
     genelpopup->setObjectName(QStringLiteral("genelpopup"));
-    auto entry = [this](const char *name, const QString &caption) {
+    auto entry = [genelpopup](const char *name, const QString &caption) {
         QAction *a = genelpopup->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    MailGonder1 = entry("MailGonder1", QStringLiteral("Mail Gönder"));
+    entry("MailGonder1", QStringLiteral("Mail Gönder"));
     genelpopup->addSeparator();
-    SifreDegistirme1 = entry("SifreDegistirme1", QStringLiteral("Şifre Değiştirme İsteği"));
+    entry("SifreDegistirme1", QStringLiteral("Şifre Değiştirme İsteği"));
     genelpopup->addSeparator();
-    WebAdres1 = entry("WebAdres1", WebSiteCaption(m_options.webHost));
+    QAction *WebAdres1 = entry("WebAdres1", WebSiteCaption(m_options.webHost));
     genelpopup->addSeparator();
-    Cikis1 = entry("Cikis1", QStringLiteral("Çıkış"));
+    QAction *Cikis1 = entry("Cikis1", QStringLiteral("Çıkış"));
     genelpopup->addSeparator();
     Raporlar1 = entry("Raporlar1", QStringLiteral("Raporlar"));
     Raporlar1->setVisible(false);
     connect(WebAdres1, &QAction::triggered, this, [this] {
         shell().openDocument(QStringLiteral("http://") + WebSiteCaption(m_options.webHost));
-        araedit->selectAll();
-        araedit->setFocus();
+        m_searchBar->focusBox();
     });
     connect(Cikis1, &QAction::triggered, this, &QWidget::close);
 
-    genelmenu = new QToolButton(header);
+    auto *genelmenu = new QToolButton(header);
     genelmenu->setObjectName(QStringLiteral("genelmenu"));
     genelmenu->setText(QStringLiteral("Menü"));
     genelmenu->setPopupMode(QToolButton::MenuButtonPopup);
@@ -183,76 +181,45 @@ QWidget *TForm1::buildHeader()
     return header;
 }
 
-QWidget *TForm1::buildSearchBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("aramacubugu"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(6);
-
-    araedit = new QLineEdit(bar);
-    araedit->setObjectName(QStringLiteral("araedit"));
-    araedit->setPlaceholderText(QStringLiteral("Kod, OEM no veya açıklama"));
-    araedit->setMinimumWidth(220);
-    SpeedButton2 = new QPushButton(QStringLiteral("Ara"), bar);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setToolTip(QStringLiteral("Ara"));
-    SpeedButton1 = new QPushButton(QStringLiteral("Temizle"), bar);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Temizle"));
-    comdepartman = new QComboBox(bar);
-    comdepartman->setObjectName(QStringLiteral("comdepartman"));
-    comdepartman->setEditable(false);
-    comdepartman->setMinimumWidth(160);
-    aramaanimasyon = new QProgressBar(bar);
-    aramaanimasyon->setObjectName(QStringLiteral("aramaanimasyon"));
-    aramaanimasyon->setRange(0, 0);
-    aramaanimasyon->setTextVisible(false);
-    aramaanimasyon->setFixedSize(48, 12);
-    aramaanimasyon->hide();
-
-    row->addWidget(araedit);
-    row->addWidget(SpeedButton2);
-    row->addWidget(SpeedButton1);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("Markalar:"), bar));
-    row->addWidget(comdepartman);
-    row->addWidget(aramaanimasyon);
-    row->addStretch(1);
-    return bar;
-}
-
 void TForm1::buildTabs()
 {
     sayfalar = new BadgeTabWidget(this);
     sayfalar->setObjectName(QStringLiteral("sayfalar"));
+    const PageContext context{bagc, sbilgi, *this};
+    m_basket = new BasketPage(context);
+    m_stockList = new StockListPage(context, *m_basket);
     struct Tab {
-        QWidget **page;
-        const char *name;
+        MainTab tab;
+        QWidget *page;
         const char *caption;
         int picture;
     };
     const Tab tabs[] = {
-        {&sstoklistesi, "sstoklistesi", "Stok Listesi", 0},
-        {&ssepet, "ssepet", "Sepet", 8},
-        {&sonceki, "sonceki", "Önceki Siparişler", 3},
-        {&sccariekstre, "sccariekstre", "Cari Ekstre", 1},
-        {&syeniler, "syeniler", "Yeni Stoklar", 10},
-        {&skampanyali, "skampanyali", "Kampanyalı Stoklar", 6},
-        {&sTabSheetduyuru, "sTabSheetduyuru", "Duyurular", 5},
-        {&sTabbakiyeler, "sTabbakiyeler", "Bakiyeler", 7},
-        {&ss, "ss", "Sanal Pos", 12},
+        {MainTab::StockList, m_stockList, "Stok Listesi", 0},
+        {MainTab::Basket, m_basket, "Sepet", 8},
+        {MainTab::PreviousOrders, placeholderPage("sonceki"), "Önceki Siparişler", 3},
+        {MainTab::Statement, placeholderPage("sccariekstre"), "Cari Ekstre", 1},
+        {MainTab::NewItems, placeholderPage("syeniler"), "Yeni Stoklar", 10},
+        {MainTab::CampaignItems, placeholderPage("skampanyali"), "Kampanyalı Stoklar", 6},
+        {MainTab::Announcements, placeholderPage("sTabSheetduyuru"), "Duyurular", 5},
+        {MainTab::Balances, placeholderPage("sTabbakiyeler"), "Bakiyeler", 7},
+        {MainTab::VirtualPos, placeholderPage("ss"), "Sanal Pos", 12},
     };
     for (const Tab &tab : tabs) {
-        *tab.page = page(tab.name, sayfalar);
-        sayfalar->addTab(*tab.page, tab.picture, QString::fromUtf8(tab.caption));
+        m_pages[size_t(tab.tab)] = tab.page;
+        sayfalar->addTab(tab.page, tab.picture, QString::fromUtf8(tab.caption));
     }
-    cxGrid1DBTableView1 = listGrid("cxGrid1DBTableView1", StockListColumns(), sstoklistesi, 80);
-    cxGridDBTableView1 = listGrid("cxGridDBTableView1", BasketColumns(), ssepet, 40);
-    cxGridDBTableView5 = listGrid("cxGridDBTableView5", NewItemColumns(), syeniler, 80);
+    cxGridDBTableView5 = listGrid("cxGridDBTableView5", NewItemColumns(), page(MainTab::NewItems), 80);
     cxGridDBTableViewkampanyali =
-        listGrid("cxGridDBTableViewkampanyali", CampaignItemColumns(), skampanyali, 80);
+        listGrid("cxGridDBTableViewkampanyali", CampaignItemColumns(), page(MainTab::CampaignItems), 80);
+
+    connect(m_searchBar, &SearchBar::searchRequested, m_stockList, &StockListPage::Search);
+    connect(m_searchBar, &SearchBar::clearRequested, m_stockList, &StockListPage::Clear);
+    connect(m_stockList, &StockListPage::searchingChanged, m_searchBar, &SearchBar::setSearching);
+    connect(sayfalar, &BadgeTabWidget::currentChanged, this, [this](int index) {
+        if (sayfalar->widget(index) == m_basket)
+            m_basket->TabShown();
+    });
 }
 
 void TForm1::Giris()
@@ -272,25 +239,17 @@ void TForm1::Giris()
     ApplyUserKind(sbilgi.MusteriTipi);
 }
 
-DataGrid *TForm1::grid(MainList list) const
-{
-    switch (list) {
-    case MainList::StockList: return cxGrid1DBTableView1;
-    case MainList::NewItems: return cxGridDBTableView5;
-    case MainList::CampaignItems: return cxGridDBTableViewkampanyali;
-    case MainList::Basket: return cxGridDBTableView1;
-    }
-    return nullptr;
-}
-
 void TForm1::ApplyUserKind(int kind)
 {
-    ApplyUserKindColumns(kind, [this](MainList list) { return grid(list); });
+    m_stockList->ApplyUserKind(kind);
+    m_basket->ApplyUserKind(kind);
+    ApplyUserKindColumns(kind, MainList::NewItems, cxGridDBTableView5);
+    ApplyUserKindColumns(kind, MainList::CampaignItems, cxGridDBTableViewkampanyali);
     const UserKindControls controls = ControlsForUserKind(kind);
     BaskaCariSec->setVisible(controls.otherCustomerButton);
     Raporlar1->setVisible(controls.reportsEntry);
     if (!controls.campaignTab)
-        sayfalar->setTabVisible(sayfalar->indexOf(skampanyali), false);
+        sayfalar->setTabVisible(sayfalar->indexOf(page(MainTab::CampaignItems)), false);
 }
 
 void TForm1::fitMinimumToScreen(const QSize &available)
@@ -306,14 +265,35 @@ void TForm1::AnaBilgiAl()
                        + QStringLiteral(" email: ") + sbilgi.SaticiMail);
 }
 
-void TForm1::setTabCaption(QWidget *tabPage, const QString &caption)
+void TForm1::setOrderHistory(StockOrderHistory *history)
+{
+    m_stockList->setOrderHistory(history);
+}
+
+void TForm1::setPageCaption(QWidget *tabPage, const QString &caption)
 {
     sayfalar->setTabText(sayfalar->indexOf(tabPage), caption);
 }
 
-QString TForm1::tabCaption(QWidget *tabPage) const
+void TForm1::showPage(QWidget *tabPage)
 {
-    return sayfalar->tabText(sayfalar->indexOf(tabPage));
+    sayfalar->setCurrentWidget(tabPage);
+}
+
+void TForm1::focusSearchBox()
+{
+    if (m_searchBar->idle())
+        m_searchBar->focusBox();
+}
+
+void TForm1::setTabCaption(MainTab tab, const QString &caption)
+{
+    setPageCaption(page(tab), caption);
+}
+
+void TForm1::fillBrands(const QStringList &entries)
+{
+    m_searchBar->fillBrands(entries);
 }
 
 void TForm1::BaslangicYukle()
@@ -321,7 +301,8 @@ void TForm1::BaslangicYukle()
     auto context = std::make_shared<StartupContext>();
     context->prototype = bagc.Clone();
     context->record = sbilgi;
-    context->form = this;
+    context->window = this;
+    context->view = this;
     m_startupRunning = true;
     Async([context] { RunStartupSteps(*context); })->Await([self = QPointer<TForm1>(this), context] {
         if (self)
@@ -336,19 +317,18 @@ void TForm1::startupFinished(int acilisadet)
     if (_acilisadet == 0 || m_openingAds == nullptr)
         return;
     QString searchText;
-    if (m_openingAds->offer(*this, &searchText))
+    if (m_openingAds->offer(this, &searchText))
         AcilisReklamSecildi(searchText);
 }
 
 void TForm1::AcilisReklamSecildi(const QString &searchText)
 {
     if (searchText == QLatin1String("#KAMPANYA#")) {
-        sayfalar->setCurrentWidget(skampanyali);
+        showPage(page(MainTab::CampaignItems));
     } else if (searchText == QStringLiteral("#YENİ#")) {
-        sayfalar->setCurrentWidget(syeniler);
+        showPage(page(MainTab::NewItems));
     } else {
-        araedit->setText(searchText);
-        SpeedButton2->click();
+        m_searchBar->searchFor(searchText);
     }
 }
 

@@ -2,38 +2,39 @@
 // The main window: owns the one user record `sbilgi` and the service
 // connection `bagc` for the whole run, runs the login, applies the user
 // kind, holds the header, the search bar, the nine tabs and the legend, and
-// starts the start-up job.
+// starts the start-up job. Its pages own their widgets; it hands them a
+// PageContext and answers what they ask through PageHost. Tests find the
+// widgets by their object names.
 
 #include "clientoptions.h"
-#include "userkind.h"
+#include "maintabs.h"
+#include "pagehost.h"
+#include "startupsteps.h"
 
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 
 #include <QMainWindow>
 
+#include <array>
+
 class QAction;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 namespace ravel {
 
 class BadgeTabWidget;
-class BasketTab;
-class StockListTab;
-class StockOrderHistory;
+class BasketPage;
 class CustomerSelection;
 class DataGrid;
 class OpeningAdvertisements;
 class ReachableArea;
-class StockLegend;
+class SearchBar;
+class StockListPage;
+class StockOrderHistory;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private PageHost, private StartupView {
     Q_OBJECT
 public:
     // Creation steps 1 to 4: title, message font, the user record with the
@@ -42,11 +43,11 @@ public:
     ~TForm1() override;
 
     // Installed before Giris(); the defaults keep the account as it is and
-    // show no advertisements. The caller keeps ownership.
+    // show no advertisements and no order history. The caller keeps
+    // ownership.
     void setCustomerSelection(CustomerSelection *selection) { m_customerSelection = selection; }
     void setOpeningAdvertisements(OpeningAdvertisements *ads) { m_openingAds = ads; }
-    void setOrderHistory(StockOrderHistory *history) { m_orderHistory = history; }
-    StockOrderHistory *orderHistory() const { return m_orderHistory; }
+    void setOrderHistory(StockOrderHistory *history);
 
     // The login: returns only after a successful one (every other outcome
     // ends the process), then applies the user kind.
@@ -61,71 +62,54 @@ public:
     // room; a screen smaller than that bounds it (the content then scrolls).
     void fitMinimumToScreen(const QSize &available);
     // The header labels from the user record.
-    void AnaBilgiAl();
-    void setTabCaption(QWidget *page, const QString &caption);
-    QString tabCaption(QWidget *page) const;
+    void AnaBilgiAl() override;
     // What an opening advertisement's search text leads to.
     void AcilisReklamSecildi(const QString &searchText);
-    DataGrid *grid(MainList list) const;
+    // The number of opening advertisements, 0 until fetched.
+    int acilisadet() const { return _acilisadet; }
     const ClientOptions &options() const { return m_options; }
 
     ServiceConnection bagc;
     TSonucBilgisi sbilgi;
-    int _acilisadet = 0;
-
-    // Header.
-    QLabel *kullanicilbl;
-    QLabel *cariadilbl;
-    QLabel *saticilbl;
-    QPushButton *BaskaCariSec;
-    QToolButton *genelmenu;
-    QMenu *genelpopup;
-    QAction *MailGonder1;
-    QAction *SifreDegistirme1;
-    QAction *WebAdres1;
-    QAction *Cikis1;
-    QAction *Raporlar1;
-    // Search bar.
-    QLineEdit *araedit;
-    QPushButton *SpeedButton2;   // "Ara"
-    QPushButton *SpeedButton1;   // "Temizle"
-    QComboBox *comdepartman;
-    QProgressBar *aramaanimasyon;
-    // Tabs, in order.
-    BadgeTabWidget *sayfalar;
-    QWidget *sstoklistesi;
-    QWidget *ssepet;
-    QWidget *sonceki;
-    QWidget *sccariekstre;
-    QWidget *syeniler;
-    QWidget *skampanyali;
-    QWidget *sTabSheetduyuru;
-    QWidget *sTabbakiyeler;
-    QWidget *ss;
-    DataGrid *cxGrid1DBTableView1;          // stock list
-    DataGrid *cxGridDBTableView1;           // basket
-    DataGrid *cxGridDBTableView5;           // new items
-    DataGrid *cxGridDBTableViewkampanyali;  // campaign items
-    StockLegend *legend;
-    // The behaviour of the "Stok Listesi" and "Sepet" tabs.
-    StockListTab *stockList;
-    BasketTab *basket;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // PageHost
+    void setPageCaption(QWidget *page, const QString &caption) override;
+    void showPage(QWidget *page) override;
+    void focusSearchBox() override;
+    // StartupView
+    void setTabCaption(MainTab tab, const QString &caption) override;
+    void fillBrands(const QStringList &entries) override;
+
     QWidget *buildHeader();
-    QWidget *buildSearchBar();
     void buildTabs();
     void startupFinished(int acilisadet);
+    QWidget *page(MainTab tab) const { return m_pages[size_t(tab)]; }
 
     ClientOptions m_options;
-    ReachableArea *m_area = nullptr;   // everything under the title
+    int _acilisadet = 0;
     CustomerSelection *m_customerSelection = nullptr;
     OpeningAdvertisements *m_openingAds = nullptr;
-    StockOrderHistory *m_orderHistory = nullptr;
     bool m_startupRunning = false;
+
+    ReachableArea *m_area = nullptr;   // everything under the title
+    // Header.
+    QLabel *kullanicilbl;
+    QLabel *cariadilbl;
+    QLabel *saticilbl;
+    QPushButton *BaskaCariSec;
+    QAction *Raporlar1;
+    SearchBar *m_searchBar;
+    // Tabs, in order; the pages still to come are empty but for their grids.
+    BadgeTabWidget *sayfalar;
+    std::array<QWidget *, kMainTabCount> m_pages{};
+    StockListPage *m_stockList;
+    BasketPage *m_basket;
+    DataGrid *cxGridDBTableView5;           // new items
+    DataGrid *cxGridDBTableViewkampanyali;  // campaign items
 };
 
 // Fills the workstation fields of a user record from the installed workstation.

@@ -1,5 +1,8 @@
 #include "userkind.h"
 
+#include "controls/grid/datagrid.h"
+#include "service/transferrecords.h"
+
 namespace ravel {
 
 const QList<UserKindColumnRule> &UserKindColumnRules()
@@ -28,8 +31,21 @@ const QList<UserKindColumnRule> &UserKindColumnRules()
 
 UserKindControls ControlsForUserKind(int kind)
 {
-    const bool representative = kind == 1 || kind == 2;
+    const bool representative = IsRepresentative(kind);
     return {representative, representative, kind != 4};
+}
+
+void ApplyUserKindColumns(int kind, MainList list, DataGrid *grid)
+{
+    for (const UserKindColumnRule &rule : UserKindColumnRules()) {
+        if (rule.list != list || !rule.kinds.contains(kind))
+            continue;
+        const int column = grid->findColumn(rule.field);
+        if (column < 0)
+            continue;
+        grid->setColumnShown(column, rule.shown);
+        grid->setColumnOffered(column, rule.offered);
+    }
 }
 
 } // namespace ravel

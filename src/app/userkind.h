@@ -30,27 +30,7 @@ struct UserKindControls {
 };
 UserKindControls ControlsForUserKind(int kind);
 
-// Applies the column rules of a kind; `grid` gives the grid of a list.
-template <typename GridOf> void ApplyUserKindColumns(int kind, GridOf grid);
-
-} // namespace ravel
-
-#include "controls/grid/datagrid.h"
-
-namespace ravel {
-
-template <typename GridOf> void ApplyUserKindColumns(int kind, GridOf grid)
-{
-    for (const UserKindColumnRule &rule : UserKindColumnRules()) {
-        if (!rule.kinds.contains(kind))
-            continue;
-        DataGrid *g = grid(rule.list);
-        const int column = g ? g->findColumn(rule.field) : -1;
-        if (column < 0)
-            continue;
-        g->setColumnShown(column, rule.shown);
-        g->setColumnOffered(column, rule.offered);
-    }
-}
+// Applies the rules of a kind for one list to that list's grid.
+void ApplyUserKindColumns(int kind, MainList list, DataGrid *grid);
 
 } // namespace ravel

@@ -5,8 +5,11 @@
 #include "appserverprocess.h"
 #include "app/startupsteps.h"
 #include "app/tform1.h"
+#include "app/userkind.h"
 
 #include "forms/login/tgirisform.h"
+
+#include "named.h"
 
 #include "fixedworkstation.h"
 #include "recordingshell.h"
@@ -27,6 +30,8 @@
 #include <QtTest>
 
 using namespace ravel;
+using test::named;
+using test::tabCaption;
 
 namespace {
 
@@ -50,14 +55,15 @@ void checkControlsReachable(TForm1 &form, bool otherCustomerButton)
     if (otherCustomerButton)
         header << "BaskaCariSec";
     const Page pages[] = {
-        {form.sstoklistesi, header},
-        {form.ssepet, header + QStringList{"HepsiniSec", "SecimleriKaldir", "Gonder", "ExcelKaydet"}},
+        {named(&form, "sstoklistesi"), header},
+        {named(&form, "ssepet"), header + QStringList{"HepsiniSec", "SecimleriKaldir", "Gonder", "ExcelKaydet"}},
     };
+    auto *sayfalar = named<BadgeTabWidget>(&form, "sayfalar");
     for (const Page &p : pages) {
         {
             // Only the layout matters here, not the basket's load.
-            const QSignalBlocker quiet(form.sayfalar);
-            form.sayfalar->setCurrentWidget(p.page);
+            const QSignalBlocker quiet(sayfalar);
+            sayfalar->setCurrentWidget(p.page);
         }
         QTest::qWait(20);
         QList<QRect> placed;
@@ -92,20 +98,67 @@ private slots:
         const QStringList captions{"Stok Listesi", "Sepet", "Önceki Siparişler", "Cari Ekstre",
                                    "Yeni Stoklar", "Kampanyalı Stoklar", "Duyurular", "Bakiyeler",
                                    "Sanal Pos"};
-        QCOMPARE(form.sayfalar->count(), captions.size());
+        auto *sayfalar = named<BadgeTabWidget>(&form, "sayfalar");
+        QCOMPARE(sayfalar->count(), captions.size());
         // Accessibility tools find the same tabs on the main window.
-        QAccessibleInterface *list =
-            QAccessible::queryAccessibleInterface(form.findChild<BadgeTabWidget *>("sayfalar")->tabBar());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sayfalar->tabBar());
         QVERIFY(list);
         QCOMPARE(list->childCount(), captions.size());
         for (int i = 0; i < captions.size(); ++i) {
-            QCOMPARE(form.sayfalar->tabText(i), captions[i]);
+            QCOMPARE(sayfalar->tabText(i), captions[i]);
             QCOMPARE(list->child(i)->role(), QAccessible::PageTab);
             QCOMPARE(list->child(i)->text(QAccessible::Name), captions[i]);
         }
         QCOMPARE(form.sbilgi.BilgiSayarAdi, QStringLiteral("BAYI-PC"));
         QCOMPARE(form.sbilgi.BILGISAYARID, MachineId());
         QCOMPARE(form.bagc.port(), quint16(9090));
+    }
+
+    // Every widget, menu and action the window's users and tests know by
+    // name is there once, of its kind.
+    void objectNames()
+    {
+        FixedWorkstation ws;
+        TForm1 form(ClientOptions{});
+        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        struct Named {
+            const char *name;
+            const char *kind;
+        };
+        const Named names[] = {
+            // Frame, header and general menu.
+            {"icerik", "QWidget"}, {"kaydirma", "QScrollArea"}, {"baslik", "QWidget"},
+            {"legend", "ravel::StockLegend"},
+            {"kullanicilbl", "QLabel"}, {"cariadilbl", "QLabel"}, {"saticilbl", "QLabel"},
+            {"BaskaCariSec", "QPushButton"}, {"genelmenu", "QToolButton"}, {"genelpopup", "QMenu"},
+            {"MailGonder1", "QAction"}, {"SifreDegistirme1", "QAction"}, {"WebAdres1", "QAction"},
+            {"Cikis1", "QAction"}, {"Raporlar1", "QAction"},
+            // Search bar.
+            {"aramacubugu", "ravel::SearchBar"}, {"araedit", "QLineEdit"}, {"SpeedButton2", "QPushButton"},
+            {"SpeedButton1", "QPushButton"}, {"comdepartman", "QComboBox"}, {"aramaanimasyon", "QProgressBar"},
+            // Tabs and their pages.
+            {"sayfalar", "ravel::BadgeTabWidget"},
+            {"sstoklistesi", "ravel::StockListPage"}, {"ssepet", "ravel::BasketPage"}, {"sonceki", "QWidget"},
+            {"sccariekstre", "QWidget"}, {"syeniler", "QWidget"}, {"skampanyali", "QWidget"},
+            {"sTabSheetduyuru", "QWidget"}, {"sTabbakiyeler", "QWidget"}, {"ss", "QWidget"},
+            {"cxGridDBTableView5", "ravel::DataGrid"}, {"cxGridDBTableViewkampanyali", "ravel::DataGrid"},
+            // "Stok Listesi".
+            {"cxGrid1DBTableView1", "ravel::DataGrid"}, {"popstok", "QMenu"}, {"SepeteEkle1", "QAction"},
+            {"SiparisBakiyeleriniz1", "QAction"}, {"SiparisleriGoster1", "QAction"},
+            // "Sepet".
+            {"cxGridDBTableView1", "ravel::DataGrid"}, {"PopupMenu1", "QMenu"}, {"SatirDegistir1", "QAction"},
+            {"SatrSil1", "QAction"}, {"HepsiniSil1", "QAction"}, {"HepsiniSec", "QPushButton"},
+            {"SecimleriKaldir", "QPushButton"}, {"sepetanimasyon", "QProgressBar"}, {"lbluyarbakiye", "QLabel"},
+            {"mesaj", "QGroupBox"}, {"lbltoplam", "QLabel"}, {"lblindirimtoplam", "QLabel"},
+            {"lblaratoplam", "QLabel"}, {"lblvergi", "QLabel"}, {"lblgeneltoplam", "QLabel"},
+            {"Gonder", "QPushButton"}, {"ExcelKaydet", "QPushButton"},
+        };
+        for (const Named &n : names) {
+            const QList<QObject *> found = form.findChildren<QObject *>(QString::fromLatin1(n.name));
+            QVERIFY2(found.size() == 1, qPrintable(QStringLiteral("%1 found %2 times").arg(n.name).arg(found.size())));
+            QVERIFY2(found.first()->inherits(n.kind),
+                     qPrintable(QStringLiteral("%1 is a %2").arg(n.name, found.first()->metaObject()->className())));
+        }
     }
 
     // At its minimum size the window has room for every control: the
@@ -176,24 +229,34 @@ private slots:
         TForm1 form(ClientOptions{});
         form.show();
         form.ApplyUserKind(kind);
+        const auto grid = [&form](MainList list) {
+            switch (list) {
+            case MainList::StockList: return named<DataGrid>(&form, "cxGrid1DBTableView1");
+            case MainList::NewItems: return named<DataGrid>(&form, "cxGridDBTableView5");
+            case MainList::CampaignItems: return named<DataGrid>(&form, "cxGridDBTableViewkampanyali");
+            case MainList::Basket: return named<DataGrid>(&form, "cxGridDBTableView1");
+            }
+            return static_cast<DataGrid *>(nullptr);
+        };
         bool offered = false;
         for (MainList list : {MainList::StockList, MainList::NewItems, MainList::CampaignItems})
             for (const char *field : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
-                QCOMPARE(shownAndOffered(form.grid(list), field, &offered), representativeColumns);
+                QCOMPARE(shownAndOffered(grid(list), field, &offered), representativeColumns);
                 QCOMPARE(offered, representativeColumns);
             }
-        QCOMPARE(shownAndOffered(form.grid(MainList::Basket), "KALAN", &offered), representativeColumns);
+        QCOMPARE(shownAndOffered(grid(MainList::Basket), "KALAN", &offered), representativeColumns);
         QCOMPARE(offered, representativeColumns);
-        QTEST(shownAndOffered(form.grid(MainList::Basket), "DURUM", &offered), "basketDurum");
+        QTEST(shownAndOffered(grid(MainList::Basket), "DURUM", &offered), "basketDurum");
         QTEST(offered, "basketDurum");
         for (MainList list : {MainList::StockList, MainList::NewItems})
             for (const char *field : {"K", "KAMPFIYAT"}) {
-                QCOMPARE(shownAndOffered(form.grid(list), field, &offered), campaign);
+                QCOMPARE(shownAndOffered(grid(list), field, &offered), campaign);
                 QCOMPARE(offered, campaign);
             }
-        QCOMPARE(form.sayfalar->isTabVisible(form.sayfalar->indexOf(form.skampanyali)), campaign);
-        QTEST(form.BaskaCariSec->isVisible(), "controls");
-        QTEST(form.Raporlar1->isVisible(), "controls");
+        auto *sayfalar = named<BadgeTabWidget>(&form, "sayfalar");
+        QCOMPARE(sayfalar->isTabVisible(sayfalar->indexOf(named(&form, "skampanyali"))), campaign);
+        QTEST(named<QPushButton>(&form, "BaskaCariSec")->isVisible(), "controls");
+        QTEST(named<QAction>(&form, "Raporlar1")->isVisible(), "controls");
     }
 
     void exitQuestion()
@@ -215,7 +278,7 @@ private slots:
 
         dialogs.pushAnswer(mrYes);
         try {
-            form.Cikis1->trigger();
+            named<QAction>(&form, "Cikis1")->trigger();
         } catch (const ProcessTerminated &) {
         }
         QCOMPARE(shell.terminations(), QList<int>{0});
@@ -277,16 +340,17 @@ private slots:
         for (const DialogCall &call : dialogs.calls())
             QVERIFY2(call.kind == DialogCall::Modal, qPrintable(call.text));
         QCOMPARE(form.sbilgi.ADI, login.user);
-        QVERIFY(form.BaskaCariSec->isVisibleTo(&form));   // kind 1
+        QVERIFY(named(&form, "BaskaCariSec")->isVisibleTo(&form));   // kind 1
 
         form.show();
         form.BaslangicYukle();
         QTRY_VERIFY_WITH_TIMEOUT(!form.startupRunning(), 30000);
-        QCOMPARE(form.kullanicilbl->text(), form.sbilgi.ADI);
-        QCOMPARE(form.cariadilbl->text(), form.sbilgi.CariAdi);
-        QCOMPARE(form.saticilbl->text(), form.sbilgi.SaticiAdi + " Telefonu: " + form.sbilgi.SaticiTelefon
-                                             + " email: " + form.sbilgi.SaticiMail);
-        QVERIFY(!form.kullanicilbl->text().isEmpty());
+        const auto header = [&form](const char *name) { return named<QLabel>(&form, name)->text(); };
+        QCOMPARE(header("kullanicilbl"), form.sbilgi.ADI);
+        QCOMPARE(header("cariadilbl"), form.sbilgi.CariAdi);
+        QCOMPARE(header("saticilbl"), form.sbilgi.SaticiAdi + " Telefonu: " + form.sbilgi.SaticiTelefon
+                                          + " email: " + form.sbilgi.SaticiMail);
+        QVERIFY(!header("kullanicilbl").isEmpty());
 
         // The figures, asked of the server directly.
         ServiceConnection con;
@@ -298,22 +362,22 @@ private slots:
         try {
             ads = client.AcilisReklamAdet();
         } catch (const std::exception &e) {
-            QSKIP(qPrintable(QStringLiteral("the server has no AcilisReklamAdet yet: ") + e.what()));
+            QFAIL(qPrintable(QStringLiteral("AcilisReklamAdet: ") + e.what()));
         }
-        QCOMPARE(form._acilisadet, ads);
-        QCOMPARE(form.tabCaption(form.sTabSheetduyuru), QStringLiteral("%1=Duyurular").arg(ads));
+        QCOMPARE(form.acilisadet(), ads);
+        QCOMPARE(tabCaption(&form, "sTabSheetduyuru"), QStringLiteral("%1=Duyurular").arg(ads));
         const MemTable *badges = nullptr;
         try {
             badges = client.BalonGetir(std::make_unique<TSonucBilgisi>(form.sbilgi));
         } catch (const std::exception &e) {
-            QSKIP(qPrintable(QStringLiteral("the server has no BalonGetir yet: ") + e.what()));
+            QFAIL(qPrintable(QStringLiteral("BalonGetir: ") + e.what()));
         }
         QVERIFY(badges && badges->recordCount() > 0);
         const int last = badges->recordCount() - 1;
-        QCOMPARE(form.tabCaption(form.ssepet), QStringLiteral("%1=Sepet").arg(badges->value(last, 0).toInt()));
-        QCOMPARE(form.tabCaption(form.syeniler), QStringLiteral("%1=Yeni Stoklar").arg(badges->value(last, 1).toInt()));
-        QCOMPARE(form.tabCaption(form.skampanyali), QStringLiteral("%1=Kampanyalı").arg(badges->value(last, 2).toInt()));
-        QCOMPARE(form.tabCaption(form.sTabbakiyeler),
+        QCOMPARE(tabCaption(&form, "ssepet"), QStringLiteral("%1=Sepet").arg(badges->value(last, 0).toInt()));
+        QCOMPARE(tabCaption(&form, "syeniler"), QStringLiteral("%1=Yeni Stoklar").arg(badges->value(last, 1).toInt()));
+        QCOMPARE(tabCaption(&form, "skampanyali"), QStringLiteral("%1=Kampanyalı").arg(badges->value(last, 2).toInt()));
+        QCOMPARE(tabCaption(&form, "sTabbakiyeler"),
                  GeneralNumberText(badges->value(last, 4).toDouble()) + "=Bakiyeler");
         QVERIFY(!shell.terminated());
     }

@@ -3,9 +3,11 @@
 // the line, "Gönder", choose delivery, cargo type and firm, "Evet".
 
 #include "appserverprocess.h"
-#include "app/baskettab.h"
-#include "app/stocklisttab.h"
+#include "app/basketpage.h"
+#include "app/stocklistpage.h"
 #include "app/tform1.h"
+
+#include "named.h"
 
 #include "fixedworkstation.h"
 #include "scripteddialoghost.h"
@@ -29,6 +31,7 @@
 #include <QtTest>
 
 using namespace ravel;
+using test::named;
 
 class OrderRoadTest : public QObject {
     Q_OBJECT
@@ -61,24 +64,27 @@ private slots:
         form.ApplyUserKind(form.sbilgi.MusteriTipi);
         form.resize(1400, 900);
         form.show();
+        auto *araedit = named<QLineEdit>(&form, "araedit");
+        auto *stockList = named<StockListPage>(&form, "sstoklistesi");
+        auto *lblgeneltoplam = named<QLabel>(&form, "lblgeneltoplam");
 
         // Search: "dİskİ honda cıvıc" typed arrives as "DISKI HONDA CIVIC".
         for (const QChar ch : QString::fromUtf8("dİskİ honda cıvıc"))
-            QTest::sendKeyEvent(QTest::Click, form.araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QCOMPARE(form.araedit->text(), QStringLiteral("DISKI HONDA CIVIC"));
-        QSignalSpy searched(form.stockList, &StockListTab::searchFinished);
-        QTest::keyClick(form.araedit, Qt::Key_Return);
+            QTest::sendKeyEvent(QTest::Click, araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(araedit->text(), QStringLiteral("DISKI HONDA CIVIC"));
+        QSignalSpy searched(stockList, &StockListPage::searchFinished);
+        QTest::keyClick(araedit, Qt::Key_Return);
         QVERIFY(searched.wait(20000));
         QVERIFY(searched.first().first().toBool());
-        const int rows = form.stockList->stok.recordCount();
+        const int rows = stockList->stok().recordCount();
         QVERIFY(rows > 0);
-        QCOMPARE(form.tabCaption(form.sstoklistesi), QStringLiteral("%1=Stok Listesi").arg(rows));
+        QCOMPARE(test::tabCaption(&form, "sstoklistesi"), QStringLiteral("%1=Stok Listesi").arg(rows));
 
         // Double click the first row; quantity 3 and Enter.
-        DataGrid *stockGrid = form.cxGrid1DBTableView1;
+        DataGrid *stockGrid = named<DataGrid>(&form, "cxGrid1DBTableView1");
         QTableView *view = stockGrid->view();
         const QModelIndex cell = view->model()->index(0, stockGrid->findColumn("BARKOD"));
-        const int stokno = form.stockList->stok.value(stockGrid->view()->model()->index(0, 0).row(), "STOK_STOKNO").toInt();
+        const int stokno = stockList->stok().value(stockGrid->view()->model()->index(0, 0).row(), "STOK_STOKNO").toInt();
         QString dialogTitle;
         dialogs.setModalHook([&](QObject *w) {
             if (auto *d = qobject_cast<Tstokayarinti *>(w)) {
@@ -96,25 +102,25 @@ private slots:
         QCOMPARE(dialogTitle, QStringLiteral("Sepete Ekle"));
 
         // The basket holds the line.
-        QSignalSpy loaded(form.basket, &BasketTab::loaded);
-        form.sayfalar->setCurrentWidget(form.ssepet);
+        BasketPage &basket = *named<BasketPage>(&form, "ssepet");
+        QSignalSpy loaded(&basket, &BasketPage::loaded);
+        named<BadgeTabWidget>(&form, "sayfalar")->setCurrentWidget(&basket);
         QVERIFY(loaded.wait(20000));
-        BasketTab &basket = *form.basket;
-        QCOMPARE(basket.sepet.recordCount(), 1);
-        QCOMPARE(basket.sepet.value(0, "STOKNO").toInt(), stokno);
-        QCOMPARE(basket.sepet.value(0, "MIKTAR").toDouble(), 3.0);
-        QCOMPARE(form.tabCaption(form.ssepet), QStringLiteral("1=Sepet"));
+        QCOMPARE(basket.sepet().recordCount(), 1);
+        QCOMPARE(basket.sepet().value(0, "STOKNO").toInt(), stokno);
+        QCOMPARE(basket.sepet().value(0, "MIKTAR").toDouble(), 3.0);
+        QCOMPARE(test::tabCaption(&form, "ssepet"), QStringLiteral("1=Sepet"));
 
         // Select it through its "Seç" cell (clear all first, whatever the server's mark).
-        basket.SecimleriKaldir->click();
-        QCOMPARE(basket.lblgeneltoplam->text(), QStringLiteral("0,00"));
-        DataGrid *basketGrid = form.cxGridDBTableView1;
+        named<QPushButton>(&form, "SecimleriKaldir")->click();
+        QCOMPARE(lblgeneltoplam->text(), QStringLiteral("0,00"));
+        DataGrid *basketGrid = named<DataGrid>(&form, "cxGridDBTableView1");
         const QModelIndex sec = basketGrid->view()->model()->index(0, basketGrid->findColumn("SEC"));
         const QPoint secAt = basketGrid->view()->visualRect(sec).center();
         QTest::mouseClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
         QTest::mouseDClick(basketGrid->view()->viewport(), Qt::LeftButton, {}, secAt);
-        QCOMPARE(basket.sepet.value(0, "SEC").toInt(), 1);
-        QVERIFY(basket.lblgeneltoplam->text() != QStringLiteral("0,00"));
+        QCOMPARE(basket.sepet().value(0, "SEC").toInt(), 1);
+        QVERIFY(lblgeneltoplam->text() != QStringLiteral("0,00"));
 
         // "Gönder": choose the first delivery, the first cargo type, the second firm, "Evet".
         QString summary;
@@ -131,11 +137,11 @@ private slots:
             d->evet->click();
             return d->result();
         });
-        const QString amount = basket.lblgeneltoplam->text();
-        basket.Gonder->click();
+        const QString amount = lblgeneltoplam->text();
+        named<QPushButton>(&form, "Gonder")->click();
         QVERIFY(summary.endsWith(QStringLiteral("Tutar    : ") + amount));
         QCOMPARE(dialogs.last().text, QStringLiteral("Siparişiniz Gönderildi !"));
-        QCOMPARE(basket.sepet.recordCount(), 0);
+        QCOMPARE(basket.sepet().recordCount(), 0);
 
         // The server holds the order with that line.
         ServiceConnection con;

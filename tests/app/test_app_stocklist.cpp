@@ -3,12 +3,15 @@
 // at a time, the 1152-pixel layout border, the price cell, the brand box,
 // the basket totals and the rules that pick add or change and stop "Gönder".
 
-#include "app/baskettab.h"
+#include "app/basketpage.h"
 #include "app/basketentry.h"
 #include "app/ordersend.h"
+#include "app/searchbar.h"
 #include "app/searchkeyfilter.h"
-#include "app/stocklisttab.h"
+#include "app/stocklistpage.h"
 #include "app/tform1.h"
+
+#include "named.h"
 
 #include "fakeserver.h"
 #include "fixedworkstation.h"
@@ -32,6 +35,7 @@
 
 using namespace ravel;
 using test::FakeServer;
+using test::named;
 using Answer = FakeServer::Answer;
 
 namespace {
@@ -77,12 +81,24 @@ std::shared_ptr<MemTable> basketRows(const QList<Line> &lines)
     return t;
 }
 
-// The real main window pointed at the fake server, logged in as account 53.
+// The real main window pointed at the fake server, logged in as account 53,
+// and the widgets the tests use, found by name.
 struct Fixture {
     FixedWorkstation ws;
     ScriptedDialogHost dialogs;
     FakeServer server;
     std::unique_ptr<TForm1> form;
+    BadgeTabWidget *sayfalar = nullptr;
+    StockListPage *stockList = nullptr;
+    BasketPage *basket = nullptr;
+    SearchBar *searchBar = nullptr;
+    QLineEdit *araedit = nullptr;
+    QPushButton *ara = nullptr;       // SpeedButton2
+    QPushButton *temizle = nullptr;   // SpeedButton1
+    QComboBox *comdepartman = nullptr;
+    QProgressBar *aramaanimasyon = nullptr;
+    DataGrid *stockGrid = nullptr;    // cxGrid1DBTableView1
+    DataGrid *basketGrid = nullptr;   // cxGridDBTableView1
 
     Fixture()
     {
@@ -94,16 +110,31 @@ struct Fixture {
         form->sbilgi.MusteriTipi = 3;
         form->bagc.setConnectTimeoutMs(300);
         form->show();
+        const QObject *w = form.get();
+        sayfalar = named<BadgeTabWidget>(w, "sayfalar");
+        stockList = named<StockListPage>(w, "sstoklistesi");
+        basket = named<BasketPage>(w, "ssepet");
+        searchBar = named<SearchBar>(w, "aramacubugu");
+        araedit = named<QLineEdit>(w, "araedit");
+        ara = named<QPushButton>(w, "SpeedButton2");
+        temizle = named<QPushButton>(w, "SpeedButton1");
+        comdepartman = named<QComboBox>(w, "comdepartman");
+        aramaanimasyon = named<QProgressBar>(w, "aramaanimasyon");
+        stockGrid = named<DataGrid>(w, "cxGrid1DBTableView1");
+        basketGrid = named<DataGrid>(w, "cxGridDBTableView1");
     }
+    QWidget *page(const char *name) const { return named(form.get(), name); }
+    QString caption(const char *page) const { return test::tabCaption(form.get(), page); }
+    QString text(const char *label) const { return named<QLabel>(form.get(), label)->text(); }
     void type(const QString &text)
     {
         for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, form->araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, araedit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
     bool search()
     {
-        QSignalSpy done(form->stockList, &StockListTab::searchFinished);
-        QTest::keyClick(form->araedit, Qt::Key_Return);
+        QSignalSpy done(stockList, &StockListPage::searchFinished);
+        QTest::keyClick(araedit, Qt::Key_Return);
         return done.wait(10000) && done.first().first().toBool();
     }
 };
@@ -125,7 +156,7 @@ private slots:
         f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(1, 0, 1340.41)))});
         f.type("FREN");
         QVERIFY(f.search());
-        DataGrid *g = f.form->cxGrid1DBTableView1;
+        DataGrid *g = f.stockGrid;
         QVERIFY(g->isColumnShown(g->findColumn("LISTEFIYAT1")));
         const auto shown = [g](const char *field) {
             return g->model()->index(0, g->findColumn(field)).data().toString();
@@ -133,7 +164,7 @@ private slots:
         QCOMPARE(shown("LISTEFIYAT1"), QStringLiteral("1.340,41"));
         QCOMPARE(shown("NETFIYAT"), QStringLiteral("987,60"));
         QCOMPARE(shown("KDVDAHIL"), QStringLiteral("1.185,12"));
-        QCOMPARE(FiyatBilgisiText(f.form->stockList->stok, 0),
+        QCOMPARE(FiyatBilgisiText(f.stockList->stok(), 0),
                  QStringLiteral("Liste Fiyatı: 1.340,41\r\nNetFiyat: 987,60\r\nKDV li Fiyat: 1.185,12\r\n"));
     }
 
@@ -152,14 +183,14 @@ private slots:
         QFETCH(QString, typed);
         Fixture f;
         f.type(typed);
-        QTEST(f.form->araedit->text(), "shown");
+        QTEST(f.araedit->text(), "shown");
     }
 
     void pastedTextIsNotFiltered()
     {
         Fixture f;
-        f.form->araedit->setText(QString::fromUtf8("şöç"));
-        QCOMPARE(f.form->araedit->text(), QString::fromUtf8("şöç"));
+        f.araedit->setText(QString::fromUtf8("şöç"));
+        QCOMPARE(f.araedit->text(), QString::fromUtf8("şöç"));
     }
 
     // The text goes out as it stands: empty stays empty, blanks are kept.
@@ -175,17 +206,17 @@ private slots:
         QFETCH(QString, typed);
         Fixture f;
         f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(3)))});
-        f.form->sayfalar->setCurrentWidget(f.form->sTabbakiyeler);
+        f.sayfalar->setCurrentWidget(f.page("sTabbakiyeler"));
         f.type(typed);
         QVERIFY(f.search());
         const auto requests = f.server.requestsFor("StokAraGetir");
         QCOMPARE(requests.size(), 1);
         QTEST(requests.first().params.at(0).scalar.toString(), "sent");
-        QCOMPARE(f.form->sayfalar->currentWidget(), f.form->sstoklistesi);
-        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("3=Stok Listesi"));
-        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 3);
-        QVERIFY(f.form->araedit->isEnabled());
-        QCOMPARE(f.form->araedit->selectedText(), f.form->araedit->text());
+        QCOMPARE(f.sayfalar->currentWidget(), f.stockList);
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("3=Stok Listesi"));
+        QCOMPARE(f.stockGrid->rowCount(), 3);
+        QVERIFY(f.araedit->isEnabled());
+        QCOMPARE(f.araedit->selectedText(), f.araedit->text());
     }
 
     // While a search runs, "Ara", Enter-less brand choices and "Temizle" do
@@ -195,25 +226,25 @@ private slots:
         Fixture f;
         f.form->bagc.setReadTimeoutMs(1500);
         f.server.script("StokAraGetir", {Answer::silent()});
-        f.form->stockList->fillBrands({" ", "ARMAMAK"});
+        f.searchBar->fillBrands({" ", "ARMAMAK"});
         f.type("fren");
-        QSignalSpy done(f.form->stockList, &StockListTab::searchFinished);
-        QTest::keyClick(f.form->araedit, Qt::Key_Return);
-        QVERIFY(!f.form->araedit->isEnabled());
-        QVERIFY(f.form->aramaanimasyon->isVisible());
-        QVERIFY(f.form->cxGrid1DBTableView1->table() == nullptr);
-        f.form->SpeedButton2->click();
-        emit f.form->comdepartman->activated(1);
-        f.form->SpeedButton1->click();
-        QCOMPARE(f.form->araedit->text(), QStringLiteral("ARMAMAK"));   // the brand still replaces the text
+        QSignalSpy done(f.stockList, &StockListPage::searchFinished);
+        QTest::keyClick(f.araedit, Qt::Key_Return);
+        QVERIFY(!f.araedit->isEnabled());
+        QVERIFY(f.aramaanimasyon->isVisible());
+        QVERIFY(f.stockGrid->table() == nullptr);
+        f.ara->click();
+        emit f.comdepartman->activated(1);
+        f.temizle->click();
+        QCOMPARE(f.araedit->text(), QStringLiteral("ARMAMAK"));   // the brand still replaces the text
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toBool(), false);
         QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 1);
         QCOMPARE(f.dialogs.last().text, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
         QCOMPARE(f.dialogs.last().msgKind, MsgKind::Error);
-        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
-        QVERIFY(f.form->araedit->isEnabled());
-        QVERIFY(!f.form->aramaanimasyon->isVisible());
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("Stok Listesi"));
+        QVERIFY(f.araedit->isEnabled());
+        QVERIFY(!f.aramaanimasyon->isVisible());
     }
 
     void brandBox()
@@ -222,21 +253,21 @@ private slots:
                  (QStringList{" ", "ARMAMAK", " BORA ", ""}));
         Fixture f;
         f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(2)))});
-        f.form->stockList->fillBrands(BrandEntries(QString::fromUtf8(" HEPSİ |ARMAMAK")));
-        QCOMPARE(f.form->comdepartman->currentIndex(), 0);
+        f.searchBar->fillBrands(BrandEntries(QString::fromUtf8(" HEPSİ |ARMAMAK")));
+        QCOMPARE(f.comdepartman->currentIndex(), 0);
         QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 0);   // selecting by code does not search
-        QSignalSpy done(f.form->stockList, &StockListTab::searchFinished);
-        emit f.form->comdepartman->activated(0);
+        QSignalSpy done(f.stockList, &StockListPage::searchFinished);
+        emit f.comdepartman->activated(0);
         QVERIFY(done.wait(10000));
         QCOMPARE(f.server.requestsFor("StokAraGetir").first().params.at(0).scalar.toString(), QStringLiteral(" "));
 
         // "Temizle" empties the list and picks the first brand without searching.
-        f.form->comdepartman->setCurrentIndex(1);
-        f.form->SpeedButton1->click();
-        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 0);
-        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
-        QCOMPARE(f.form->comdepartman->currentIndex(), 0);
-        QCOMPARE(f.form->araedit->text(), QString());
+        f.comdepartman->setCurrentIndex(1);
+        f.temizle->click();
+        QCOMPARE(f.stockGrid->rowCount(), 0);
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("Stok Listesi"));
+        QCOMPARE(f.comdepartman->currentIndex(), 0);
+        QCOMPARE(f.araedit->text(), QString());
         QCOMPARE(f.server.requestsFor("StokAraGetir").size(), 1);
     }
 
@@ -254,13 +285,13 @@ private slots:
         f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stockRows(rows)))});
         f.type("YOK");
         QVERIFY(f.search());
-        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("%1=Stok Listesi").arg(rows));
-        f.form->sayfalar->setCurrentWidget(f.form->sTabbakiyeler);
-        f.form->SpeedButton1->click();
-        QCOMPARE(f.form->tabCaption(f.form->sstoklistesi), QStringLiteral("Stok Listesi"));
-        QCOMPARE(f.form->sayfalar->currentWidget(), f.form->sstoklistesi);
-        QCOMPARE(f.form->cxGrid1DBTableView1->rowCount(), 0);
-        QCOMPARE(f.form->araedit->text(), QString());
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("%1=Stok Listesi").arg(rows));
+        f.sayfalar->setCurrentWidget(f.page("sTabbakiyeler"));
+        f.temizle->click();
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("Stok Listesi"));
+        QCOMPARE(f.sayfalar->currentWidget(), f.stockList);
+        QCOMPARE(f.stockGrid->rowCount(), 0);
+        QCOMPARE(f.araedit->text(), QString());
     }
 
     void layoutBorder_data()
@@ -277,8 +308,8 @@ private slots:
         Fixture f;
         f.form->resize(width, 800);
         QTRY_COMPARE(f.form->width(), width);
-        f.form->stockList->StokSutunDuzenle();
-        DataGrid *g = f.form->cxGrid1DBTableView1;
+        f.stockList->StokSutunDuzenle();
+        DataGrid *g = f.stockGrid;
         for (const char *field : {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"})
             QCOMPARE(g->isColumnShown(g->findColumn(field)), wide);
         const int priceCell = g->findColumnByCaption("Fiyat Bilgisi");
@@ -343,28 +374,28 @@ private slots:
             {0, 11, 7, 2, 100, 10, 18}, {1, 12, 8, 3, 200.004, 20, 36}, {0, 13, 9, 5, 50, 0, 10}})))});
         f.server.script("SepetSecimGuncelle", {Answer::reply(WireValue::null())});
         f.server.script("CariVadeGunGecmismiBul", {Answer::reply(WireValue::string("Vadesi geçmiş bakiyeniz var"))});
-        QSignalSpy loaded(f.form->basket, &BasketTab::loaded);
-        f.form->sayfalar->setCurrentWidget(f.form->ssepet);
+        QSignalSpy loaded(f.basket, &BasketPage::loaded);
+        f.sayfalar->setCurrentWidget(f.basket);
         QVERIFY(loaded.wait(10000));
-        BasketTab &b = *f.form->basket;
-        QCOMPARE(f.form->tabCaption(f.form->ssepet), QStringLiteral("3=Sepet"));
-        QCOMPARE(b.lbltoplam->text(), QStringLiteral("200,00"));
-        QCOMPARE(b.lblindirimtoplam->text(), QStringLiteral("20,00"));
-        QCOMPARE(b.lblaratoplam->text(), QStringLiteral("180,00"));
-        QCOMPARE(b.lblvergi->text(), QStringLiteral("36,00"));
-        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("216,00"));
-        DataGrid *g = f.form->cxGridDBTableView1;
+        BasketPage &b = *f.basket;
+        QCOMPARE(f.caption("ssepet"), QStringLiteral("3=Sepet"));
+        QCOMPARE(f.text("lbltoplam"), QStringLiteral("200,00"));
+        QCOMPARE(f.text("lblindirimtoplam"), QStringLiteral("20,00"));
+        QCOMPARE(f.text("lblaratoplam"), QStringLiteral("180,00"));
+        QCOMPARE(f.text("lblvergi"), QStringLiteral("36,00"));
+        QCOMPARE(f.text("lblgeneltoplam"), QStringLiteral("216,00"));
+        DataGrid *g = f.basketGrid;
         g->footer()->repaint();
-        f.form->cxGridDBTableView1->model()->computeFooter();
+        f.basketGrid->model()->computeFooter();
         QCOMPARE(g->footerText(g->findColumn("MIKTAR")), QStringLiteral("10,00"));
         QCOMPARE(g->footerText(g->findColumn("VERILISTARIHI")), QStringLiteral("3"));
-        QTRY_COMPARE(b.lbluyarbakiye->text(), QStringLiteral("Vadesi geçmiş bakiyeniz var"));
+        QTRY_COMPARE(f.text("lbluyarbakiye"), QStringLiteral("Vadesi geçmiş bakiyeniz var"));
 
         // Double click on "Seç" of the first line selects it.
         g->setFocusedRow(0);
         b.lineActivated(0, g->findColumn("SEC"));
-        QCOMPARE(b.sepet.value(0, "SEC").toInt(), 1);
-        QCOMPARE(b.lbltoplam->text(), QStringLiteral("300,00"));
+        QCOMPARE(b.sepet().value(0, "SEC").toInt(), 1);
+        QCOMPARE(f.text("lbltoplam"), QStringLiteral("300,00"));
         const auto sent = f.server.requestsFor("SepetSecimGuncelle");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().params.at(0).scalar.toInt(), 11);
@@ -372,8 +403,8 @@ private slots:
 
         b.setAllSelections(0);
         QCOMPARE(f.server.requestsFor("SepetSecimGuncelle").size(), 4);
-        QCOMPARE(b.lblgeneltoplam->text(), QStringLiteral("0,00"));
-        GonderClick(*f.form);
+        QCOMPARE(f.text("lblgeneltoplam"), QStringLiteral("0,00"));
+        GonderClick(*f.basket);
         QCOMPARE(f.dialogs.last().text, QStringLiteral("Gönderilecek Parça Yok "));
         QCOMPARE(f.dialogs.last().msgKind, MsgKind::Warning);
     }
@@ -399,7 +430,7 @@ private slots:
             QTest::keyClick(d->adet, Qt::Key_Return);
             return d->result();
         });
-        DataGrid *g = f.form->cxGrid1DBTableView1;
+        DataGrid *g = f.stockGrid;
         g->setFocusedRow(1);   // STOK_STOKNO 8
         emit g->rowDoubleClicked(1);
         QCOMPARE(shownQuantity, 6);
@@ -418,7 +449,7 @@ private slots:
         f.server.script("SepetVer2", {Answer::reply(WireValue::packet(basketRows({{1, 41, 8, 6, 600, 0, 120}})))});
         f.server.script("TeslimVer", {Answer::reply(WireValue::null())});
         f.server.script("KargoVer", {Answer::reply(WireValue::null())});
-        QVERIFY(f.form->basket->SepetGetir());
+        QVERIFY(f.basket->SepetGetir());
         bool opened = false;
         f.dialogs.setModalHook([&](QObject *w) {
             auto *d = qobject_cast<TONAYSIP *>(w);
@@ -429,7 +460,7 @@ private slots:
             d->hayir->click();
             return d->result();
         });
-        f.form->basket->Gonder->click();
+        named<QPushButton>(f.form.get(), "Gonder")->click();
         QVERIFY(opened);
         QCOMPARE(f.server.requestsFor("SiparisKaydet").size(), 0);
         QCOMPARE(f.server.requestsFor("SepetVer2").size(), 1);

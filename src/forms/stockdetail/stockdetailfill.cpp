@@ -1,6 +1,7 @@
 #include "stockdetailfill.h"
 
 #include "service/memtable.h"
+#include "service/transferrecords.h"
 #include "utils/rounding.h"
 
 namespace ravel {
@@ -24,7 +25,7 @@ StockDetailFill FillStockDetail(DetailSource source, const MemTable &t, int user
     f.finishkod = text(t, "FINISHKOD");
     f.marka = text(t, "MARKA");
     f.model = text(t, "MODEL");
-    const bool representative = userKind == 1 || userKind == 2;
+    const bool representative = IsRepresentative(userKind);
 
     if (source == DetailSource::BasketLine) {
         f.adi = text(t, "STOKADI");

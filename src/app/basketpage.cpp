@@ -1,0 +1,393 @@
+#include "basketpage.h"
+
+#include "basketentry.h"
+#include "maingrids.h"
+#include "ordersend.h"
+#include "overduecheck.h"
+#include "pagehost.h"
+#include "userkind.h"
+
+#include "controls/badgecaption.h"
+#include "controls/grid/datagrid.h"
+#include "controls/grid/gridexport.h"
+#include "service/retryingopen.h"
+#include "service/servermethods1client.h"
+#include "service/serviceconnection.h"
+#include "utils/async.h"
+#include "utils/dialoghost.h"
+#include "utils/formats.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ravel {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Sepet");
+const QString kTotalFormat = QStringLiteral("#,###,##0.00");
+
+QPushButton *button(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumHeight(32);
+    return b;
+}
+
+} // namespace
+
+bool LoadBasket(ServiceConnection &connection, int carino, MemTable &into)
+{
+    if (!RetryingOpen(connection, 1))
+        return false;
+    bool ok = true;
+    try {
+        TServerMethods1Client client(connection);
+        TServerMethods1Client::Packet packet = client.SepetVer2(carino);
+        if (packet)
+            into.assignPacket(*packet);
+        else
+            into.open();
+        ApplyFloatDisplayFormat(into);
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    connection.Close();
+    return ok;
+}
+
+BasketPage::BasketPage(const PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("ssepet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    DataGrid *g = cxGridDBTableView1 = new DataGrid(this);
+    g->setObjectName(QStringLiteral("cxGridDBTableView1"));
+    GridOptions options;
+    options.headerHeight = 40;
+    options.rowHeight = 40;
+    options.rowSelect = false;
+    options.focusRectangle = false;
+    options.footer = true;
+    g->setOptions(options);
+    g->setColumns(BasketColumns());
+    g->setSummaries({GridSummary{QStringLiteral("VERILISTARIHI"), SummaryKind::Count},
+                     GridSummary{QStringLiteral("MIKTAR"), SummaryKind::Sum},
+                     GridSummary{QStringLiteral("NETTUTAR"), SummaryKind::Sum}});
+    g->setTable(&m_sepet);
+    g->installEventFilter(this);
+    layout->addWidget(g);
+    layout->addWidget(buildBottom());
+
+    buildMenu();
+    connect(g, &DataGrid::rowDoubleClicked, this, [this](int row) {
+        lineActivated(row, cxGridDBTableView1->focusedColumn());
+    });
+    connect(HepsiniSec, &QPushButton::clicked, this, [this] { setAllSelections(1); });
+    connect(SecimleriKaldir, &QPushButton::clicked, this, [this] { setAllSelections(0); });
+    connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*cxGridDBTableView1); });
+    connect(Gonder, &QPushButton::clicked, this, [this] { GonderClick(*this); });
+    SepetToplamHesapla();
+}
+
+QWidget *BasketPage::buildBottom()
+{
+    auto *bottom = new QWidget(this);
+    auto *col = new QVBoxLayout(bottom);
+    col->setContentsMargins(0, 4, 0, 0);
+
+    auto *strip = new QHBoxLayout;
+    HepsiniSec = button("HepsiniSec", QStringLiteral("Hepsini Seç"), bottom);
+    SecimleriKaldir = button("SecimleriKaldir", QStringLiteral("Seçimleri Kaldır"), bottom);
+    sepetanimasyon = new QProgressBar(bottom);
+    sepetanimasyon->setObjectName(QStringLiteral("sepetanimasyon"));
+    sepetanimasyon->setRange(0, 0);
+    sepetanimasyon->setTextVisible(false);
+    sepetanimasyon->setFixedSize(64, 12);
+    sepetanimasyon->hide();
+    lbluyarbakiye = new QLabel(bottom);
+    lbluyarbakiye->setObjectName(QStringLiteral("lbluyarbakiye"));
+    QFont warn(QStringLiteral("Tahoma"));
+    warn.setPixelSize(16);
+    warn.setBold(true);
+    lbluyarbakiye->setFont(warn);
+    lbluyarbakiye->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    lbluyarbakiye->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long warning wraps rather than widening the window's minimum.
+    lbluyarbakiye->setWordWrap(true);
+    strip->addWidget(HepsiniSec);
+    strip->addWidget(SecimleriKaldir);
+    strip->addWidget(sepetanimasyon);
+    strip->addSpacing(12);
+    strip->addWidget(lbluyarbakiye, 1);
+    col->addLayout(strip);
+
+    auto *mesaj = new QGroupBox(QStringLiteral("Mesaj"), bottom);
+    mesaj->setObjectName(QStringLiteral("mesaj"));
+    auto *ml = new QHBoxLayout(mesaj);
+    ml->addStretch(1);
+    auto *totals = new QGridLayout;
+    totals->setHorizontalSpacing(16);
+    totals->setVerticalSpacing(2);
+    QLabel **values[] = {&lbltoplam, &lblindirimtoplam, &lblaratoplam, &lblvergi, &lblgeneltoplam};
+    const char *names[] = {"lbltoplam", "lblindirimtoplam", "lblaratoplam", "lblvergi", "lblgeneltoplam"};
+    const char *captions[] = {"Toplam:", "İndirim Toplam:", "Ara Toplam:", "Vergi:", "Genel Toplam:"};
+    for (int i = 0; i < 5; ++i) {
+        auto *caption = new QLabel(QString::fromUtf8(captions[i]), mesaj);
+        *values[i] = new QLabel(mesaj);
+        (*values[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*values[i])->setMinimumWidth(120);
+        if (i == 4) {
+            QFont bold = caption->font();
+            bold.setBold(true);
+            caption->setFont(bold);
+            (*values[i])->setFont(bold);
+        }
+        totals->addWidget(caption, i, 0);
+        totals->addWidget(*values[i], i, 1);
+    }
+    ml->addLayout(totals);
+    ml->addSpacing(24);
+    Gonder = button("Gonder", QStringLiteral("Gönder"), mesaj);
+    ExcelKaydet = button("ExcelKaydet", QStringLiteral("Excel Kaydet"), mesaj);
+    for (QPushButton *b : {Gonder, ExcelKaydet}) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setMinimumSize(120, 60);
+        ml->addWidget(b);
+    }
+    col->addWidget(mesaj);
+    return bottom;
+}
+
+void BasketPage::buildMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto entry = [this](const char *name, const QString &caption) {
+        QAction *a = PopupMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QAction *SatirDegistir1 = entry("SatirDegistir1", QStringLiteral("Satır Değiştir"));
+    PopupMenu1->addSeparator();
+    QAction *SatrSil1 = entry("SatrSil1", QStringLiteral("Satır Sil"));
+    PopupMenu1->addSeparator();
+    QAction *HepsiniSil1 = entry("HepsiniSil1", QStringLiteral("Hepsini Sil"));
+    connect(SatirDegistir1, &QAction::triggered, this, [this] {
+        lineActivated(cxGridDBTableView1->focusedRow(), cxGridDBTableView1->focusedColumn());
+    });
+    connect(SatrSil1, &QAction::triggered, this, &BasketPage::SatrSil1Click);
+    connect(HepsiniSil1, &QAction::triggered, this, &BasketPage::HepsiniSil1Click);
+    connect(cxGridDBTableView1, &DataGrid::contextMenuRequested, PopupMenu1,
+            [this](const QPoint &p) { PopupMenu1->popup(p); });
+}
+
+void BasketPage::ApplyUserKind(int kind)
+{
+    ApplyUserKindColumns(kind, MainList::Basket, cxGridDBTableView1);
+}
+
+QString BasketPage::warningText() const
+{
+    return lbluyarbakiye->text();
+}
+
+QString BasketPage::grandTotalText() const
+{
+    return lblgeneltoplam->text();
+}
+
+void BasketPage::fitColumns()
+{
+    const QScreen *s = screen();
+    cxGridDBTableView1->fitColumnsForScreen(s ? s->geometry().width() : window()->width());
+}
+
+bool BasketPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGridDBTableView1 && event->type() == QEvent::Resize && cxGridDBTableView1->isEnabled())
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BasketPage::TabShown()
+{
+    lbluyarbakiye->clear();
+    sepetanimasyon->show();
+    DataGrid *g = cxGridDBTableView1;
+    g->setEnabled(false);
+    g->setTable(nullptr);
+    g->beginUpdate();
+    CariBakiyeUyariBak(m_context.bagc, m_context.sbilgi.CARINO, lbluyarbakiye);
+
+    struct Load {
+        std::unique_ptr<ServiceConnection> con;
+        int carino = 0;
+        MemTable result;
+        bool ok = false;
+    };
+    auto load = std::make_shared<Load>();
+    load->con = m_context.bagc.Clone();
+    load->carino = m_context.sbilgi.CARINO;
+    m_loading = true;
+    Async([load] {
+        load->ok = LoadBasket(*load->con, load->carino, load->result);
+    })->Await([self = QPointer<BasketPage>(this), load] {
+        if (!self)
+            return;
+        BasketPage &page = *self;
+        if (load->ok) {
+            page.m_sepet = std::move(load->result);
+            page.refreshView();
+        }
+        DataGrid *g = page.cxGridDBTableView1;
+        g->setEnabled(true);
+        g->setTable(&page.m_sepet);
+        g->endUpdate();
+        page.sepetanimasyon->hide();
+        page.m_loading = false;
+        page.fitColumns();
+        emit page.loaded();
+    });
+}
+
+bool BasketPage::SepetGetir()
+{
+    std::unique_ptr<ServiceConnection> clone = m_context.bagc.Clone();
+    MemTable result;
+    if (!LoadBasket(*clone, m_context.sbilgi.CARINO, result))
+        return false;
+    m_sepet = std::move(result);
+    cxGridDBTableView1->refresh();
+    refreshView();
+    return true;
+}
+
+void BasketPage::refreshView()
+{
+    m_context.host.setPageCaption(this, MakeBadgeCaption(m_sepet.recordCount(), kCaption));
+    SepetToplamHesapla();
+}
+
+void BasketPage::SepetToplamHesapla()
+{
+    m_totals = SepetToplamlari(m_sepet);
+    lbltoplam->setText(FormatFloat(kTotalFormat, m_totals.toplam));
+    lblindirimtoplam->setText(FormatFloat(kTotalFormat, m_totals.indirim));
+    lblaratoplam->setText(FormatFloat(kTotalFormat, m_totals.ara));
+    lblvergi->setText(FormatFloat(kTotalFormat, m_totals.vergi));
+    lblgeneltoplam->setText(FormatFloat(kTotalFormat, m_totals.genel));
+}
+
+void BasketPage::lineActivated(int tableRow, int column)
+{
+    if (tableRow < 0 || tableRow >= m_sepet.recordCount())
+        return;
+    if (column >= 0 && cxGridDBTableView1->columns().at(column).field == QLatin1String("SEC"))
+        toggleSelection(tableRow);
+    else
+        SepetSatirDegistir(*this, m_sepet.value(tableRow, QStringLiteral("SIRANO")).toInt());
+}
+
+void BasketPage::sendSelection(int sirano, int mark)
+{
+    std::unique_ptr<ServiceConnection> clone = m_context.bagc.Clone();
+    if (!RetryingOpen(*clone, 1))
+        return;
+    try {
+        TServerMethods1Client client(*clone);
+        client.SepetSecimGuncelle(sirano, mark);
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
+    }
+    clone->Close();
+}
+
+void BasketPage::toggleSelection(int tableRow)
+{
+    const QVariant sirano = m_sepet.value(tableRow, QStringLiteral("SIRANO"));
+    if (!m_sepet.locate(QStringLiteral("SIRANO"), sirano))
+        return;
+    const int sec = m_sepet.fieldIndex(QStringLiteral("SEC"));
+    const int mark = m_sepet.value(m_sepet.recNo(), sec).toInt() == 0 ? 1 : 0;
+    m_sepet.setValue(m_sepet.recNo(), sec, mark);
+    cxGridDBTableView1->refreshRow(m_sepet.recNo());
+    sendSelection(sirano.toInt(), mark);
+    SepetToplamHesapla();
+}
+
+void BasketPage::setAllSelections(int mark)
+{
+    const int sec = m_sepet.fieldIndex(QStringLiteral("SEC"));
+    const int sirano = m_sepet.fieldIndex(QStringLiteral("SIRANO"));
+    if (sec >= 0 && sirano >= 0) {
+        for (int r = 0; r < m_sepet.recordCount(); ++r) {
+            m_sepet.setValue(r, sec, mark);
+            sendSelection(m_sepet.value(r, sirano).toInt(), mark);
+        }
+        cxGridDBTableView1->refresh();
+    }
+    SepetToplamHesapla();
+    m_context.host.focusSearchBox();
+}
+
+void BasketPage::SatrSil1Click()
+{
+    const int row = cxGridDBTableView1->focusedRow();
+    if (row < 0 || row >= m_sepet.recordCount())
+        return;
+    m_sepet.locate(QStringLiteral("SIRANO"), m_sepet.value(row, QStringLiteral("SIRANO")));
+    if (AskYesNo(QStringLiteral("Satırı silmek istiyor musunuz "), MsgButton::No) != mrYes)
+        return;
+    ServiceConnection &bagc = m_context.bagc;
+    if (!RetryingOpen(bagc, 1))
+        return;
+    try {
+        TServerMethods1Client client(bagc);
+        client.SepetSatirSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi),
+                             m_sepet.fieldValue(QStringLiteral("SIRANO")).toInt(),
+                             m_sepet.fieldValue(QStringLiteral("BARKOD")).toString() + QStringLiteral("-")
+                                 + m_sepet.fieldValue(QStringLiteral("STOKADI")).toString());
+    } catch (const std::exception &e) {
+        bagc.Close();
+        ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
+        return;
+    }
+    bagc.Close();
+    SepetGetir();
+    ShowMessage(QStringLiteral("Satır silindi !"), MsgKind::Information);
+}
+
+void BasketPage::HepsiniSil1Click()
+{
+    if (!TableHasRows(m_sepet))
+        return;
+    if (AskYesNo(QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "), MsgButton::No) != mrYes)
+        return;
+    ServiceConnection &bagc = m_context.bagc;
+    if (!RetryingOpen(bagc, 1))
+        return;
+    try {
+        TServerMethods1Client client(bagc);
+        client.SepetHepsiniSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi));
+        ShowMessage(QStringLiteral("Sepet Silindi !"), MsgKind::Information);
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
+    }
+    bagc.Close();
+    SepetGetir();
+}
+
+} // namespace ravel
