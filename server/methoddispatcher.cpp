@@ -114,7 +114,7 @@ Reply MethodDispatcher::run(CallContext &context, const MethodInfo &method, cons
         return failure(notImplementedMessage(name));
 
     try {
-        MethodResult answer = (*handler)(context, params);
+        MethodResult answer = (*handler)(context, Arguments(method, params));
         const QString wrong = resultMismatch(method, answer.outs, answer.result);
         if (!wrong.isEmpty()) {
             qWarning().noquote() << "handler answer does not fit the catalogue:" << excerpt(wrong);

@@ -1,7 +1,9 @@
 #pragma once
 // One handler per remote method, keyed by the method's name in the shared
-// catalogue. Handlers see arguments already checked against the catalogue.
+// catalogue. Handlers read their arguments by the catalogue's parameter
+// names (methodarguments.h), already checked against the catalogue.
 
+#include "server/methodarguments.h"
 #include "service/wiremessages.h"
 #include "server/storage/storage.h"
 
@@ -35,7 +37,7 @@ public:
     explicit MethodError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-using MethodHandler = std::function<MethodResult(CallContext &, const QList<WireValue> &)>;
+using MethodHandler = std::function<MethodResult(CallContext &, const Arguments &)>;
 
 class MethodRegistry {
 public:

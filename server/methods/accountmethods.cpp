@@ -11,11 +11,6 @@ namespace ravel::server {
 
 namespace {
 
-int intArg(const QList<WireValue> &args, int i)
-{
-    return args.at(i).scalar.toInt();
-}
-
 const QList<ColumnSpec> kStatementColumns{
     {"CARINO", FieldType::Integer}, {"TARIH", FieldType::Date}, {"TURADI", FieldType::String},
     {"EVRAK", FieldType::String}, {"BORC", FieldType::Float}, {"ALACAK", FieldType::Float},
@@ -85,9 +80,9 @@ std::optional<Collection> readableCollection(CallContext &context, int id)
 
 } // namespace
 
-MethodResult CariEkstreVer(CallContext &context, const QList<WireValue> &args)
+MethodResult CariEkstreVer(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     RecordSetBuilder rows(kStatementColumns);
     double running = 0;
@@ -110,12 +105,13 @@ MethodResult CariEkstreVer(CallContext &context, const QList<WireValue> &args)
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult FaturaGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult FaturaGetir(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
+    const int idnosu = a.integer("idnosu");
     requireAccount(context, carino);
     RecordSetBuilder rows(kInvoiceLineColumns);
-    const std::optional<Invoice> invoice = context.storage.accounting().invoice(intArg(args, 1));
+    const std::optional<Invoice> invoice = context.storage.accounting().invoice(idnosu);
     if (invoice && invoice->account == carino) {
         const std::optional<Account> account = context.storage.account(carino);
         for (const InvoiceLine &line : invoice->lines) {
@@ -167,10 +163,10 @@ MethodResult FaturaGetir(CallContext &context, const QList<WireValue> &args)
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult FaturaAltGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult FaturaAltGetir(CallContext &context, const Arguments &a)
 {
     RecordSetBuilder rows(kInvoiceTotalColumns);
-    if (const std::optional<Invoice> invoice = readableInvoice(context, intArg(args, 0))) {
+    if (const std::optional<Invoice> invoice = readableInvoice(context, a.integer("idnosu"))) {
         const InvoiceTotals t = totalsOf(*invoice);
         rows.set(QStringLiteral("TOPLAM"), t.total)
             .set(QStringLiteral("TOPLAMINDIRIM"), t.discount)
@@ -182,10 +178,10 @@ MethodResult FaturaAltGetir(CallContext &context, const QList<WireValue> &args)
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult Tahsilat(CallContext &context, const QList<WireValue> &args)
+MethodResult Tahsilat(CallContext &context, const Arguments &a)
 {
     RecordSetBuilder rows(kCollectionColumns);
-    if (const std::optional<Collection> c = readableCollection(context, intArg(args, 0))) {
+    if (const std::optional<Collection> c = readableCollection(context, a.integer("idnosu"))) {
         rows.set(QStringLiteral("Tarih"), c->date)
             .set(QStringLiteral("Türü"), c->kind)
             .set(QStringLiteral("Cins"), c->means)
@@ -203,20 +199,20 @@ MethodResult Tahsilat(CallContext &context, const QList<WireValue> &args)
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult SanalposSiranoVer(CallContext &context, const QList<WireValue> &args)
+MethodResult SanalposSiranoVer(CallContext &context, const Arguments &a)
 {
-    const int id = intArg(args, 0);
+    const int id = a.integer("idnosu");
     int receipt = 0;
     if (readableCollection(context, id))
         receipt = context.storage.accounting().receiptOfCollection(id);
     return {WireValue::int32(receipt), {}};
 }
 
-MethodResult SAnalPosPdfVer(CallContext &context, const QList<WireValue> &args)
+MethodResult SAnalPosPdfVer(CallContext &context, const Arguments &a)
 {
     QByteArray pdf;
     AccountingStore &store = context.storage.accounting();
-    if (const std::optional<CardPaymentReceipt> receipt = store.cardPaymentReceipt(intArg(args, 0))) {
+    if (const std::optional<CardPaymentReceipt> receipt = store.cardPaymentReceipt(a.integer("sirano"))) {
         if (const std::optional<Collection> collection = readableCollection(context, receipt->collection))
             pdf = PaymentReceiptPdf(paymentReceiptDocument(context.storage, *receipt, *collection));
     }

@@ -9,18 +9,18 @@ namespace ravel::server {
 
 // CariEkstreVer(carino): the statement in date order with the running
 // balance already in BAKIYE and D (the client recomputes both).
-MethodResult CariEkstreVer(CallContext &context, const QList<WireValue> &args);
+MethodResult CariEkstreVer(CallContext &context, const Arguments &a);
 // FaturaGetir(carino, idnosu): the lines of the account's invoice; no rows
 // when the account has no such invoice.
-MethodResult FaturaGetir(CallContext &context, const QList<WireValue> &args);
+MethodResult FaturaGetir(CallContext &context, const Arguments &a);
 // FaturaAltGetir(idnosu): one row of invoice totals; no rows when unknown.
-MethodResult FaturaAltGetir(CallContext &context, const QList<WireValue> &args);
+MethodResult FaturaAltGetir(CallContext &context, const Arguments &a);
 // Tahsilat(idnosu): the collection or payment document, one row.
-MethodResult Tahsilat(CallContext &context, const QList<WireValue> &args);
+MethodResult Tahsilat(CallContext &context, const Arguments &a);
 // SanalposSiranoVer(idnosu): the receipt number of a collection, 0 for none.
-MethodResult SanalposSiranoVer(CallContext &context, const QList<WireValue> &args);
+MethodResult SanalposSiranoVer(CallContext &context, const Arguments &a);
 // SAnalPosPdfVer(sirano, out boy): the receipt as PDF; length 0 when unknown.
-MethodResult SAnalPosPdfVer(CallContext &context, const QList<WireValue> &args);
+MethodResult SAnalPosPdfVer(CallContext &context, const Arguments &a);
 
 void registerAccountMethods(MethodRegistry &registry);
 

@@ -7,6 +7,7 @@
 #include "server/storage/customerstore.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace ravel::server {
@@ -86,18 +87,21 @@ const QList<Column<BasketRow>> &basketColumns()
     return columns;
 }
 
-int accountArg(const CallContext &context, const WireValue &bilgi)
+// The account of the user record "bilgi", when the caller may reach it.
+int accountArg(const CallContext &context, const Arguments &a)
 {
-    const int carino = Unmarshal<TSonucBilgisi>(bilgi.object).CARINO;
+    const int carino = a.user("bilgi").CARINO;
     requireAccount(context, carino);
     return carino;
 }
 
-double quantityArg(const WireValue &v)
+// A number as the caller sent it, for a refusal.
+QString asSent(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+double quantityArg(double miktar)
 {
-    const double miktar = v.scalar.toDouble();
     if (!std::isfinite(miktar) || miktar <= 0 || miktar > kMaxQuantity)
-        throw MethodError(QStringLiteral("Geçersiz miktar: %1").arg(v.scalar.toString()));
+        throw MethodError(QStringLiteral("Geçersiz miktar: %1").arg(asSent(miktar)));
     return miktar;
 }
 
@@ -105,47 +109,61 @@ double quantityArg(const WireValue &v)
 // the server's prices.
 bool mayNegotiate(const CallContext &context) { return isRepresentative(*context.user); }
 
-DiscountRates ratesArg(const QList<WireValue> &args)
+DiscountRates ratesArg(const Arguments &a)
 {
-    DiscountRates r{args.at(8).scalar.toDouble(), args.at(11).scalar.toDouble(), args.at(12).scalar.toDouble(),
-                    args.at(13).scalar.toDouble()};
+    const DiscountRates r{a.number("ind1"), a.number("ind2"), a.number("ind3"), a.number("ind4")};
     for (double v : r)
         if (!std::isfinite(v) || v < 0 || v >= 100)
             throw MethodError(QStringLiteral("Geçersiz indirim oranı: %1").arg(v));
     return r;
 }
 
-double priceArg(const WireValue &v)
+double priceArg(double fiyat)
 {
-    const double fiyat = v.scalar.toDouble();
     if (!std::isfinite(fiyat) || fiyat < 0)
-        throw MethodError(QStringLiteral("Geçersiz fiyat: %1").arg(v.scalar.toString()));
+        throw MethodError(QStringLiteral("Geçersiz fiyat: %1").arg(asSent(fiyat)));
     return fiyat;
 }
 
-MethodResult SepetVer2(CallContext &context, const QList<WireValue> &args)
+// What SepetEkle2 and SepetGuncelle2 both take from a basket line's
+// arguments, checked in this order.
+struct BasketLineArgs {
+    int carino;
+    double miktar;
+    double sentPrice;
+    DiscountRates sentRates;
+};
+
+BasketLineArgs basketLineArgs(const CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(0).scalar.toInt();
+    const int carino = a.integer("carino");
+    requireAccount(context, carino);
+    const double miktar = quantityArg(a.number("miktar"));
+    const double sentPrice = priceArg(a.number("fiyat"));
+    return {carino, miktar, sentPrice, ratesArg(a)};
+}
+
+MethodResult SepetVer2(CallContext &context, const Arguments &a)
+{
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     const std::optional<Account> account = context.storage.account(carino);
     const QList<BasketLine> lines = context.storage.basket().lines(carino);
     return {WireValue::packet(basketTable(lines, account ? account->code : QString(), account ? account->name : QString())), {}};
 }
 
-// SepetEkle2(bilgim, carino, stokno, barkod, stokadi, miktar, kdv, fiyat, ind1, verenid, k, ind2, ind3, ind4)
-MethodResult SepetEkle2(CallContext &context, const QList<WireValue> &args)
+// The stock's line of the basket gets the quantity added, or the stock a
+// line of its own.
+MethodResult SepetEkle2(CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(1).scalar.toInt();
-    requireAccount(context, carino);
-    const double miktar = quantityArg(args.at(5));
-    const double sentPrice = priceArg(args.at(7));
-    const DiscountRates sentRates = ratesArg(args);
+    const int stokno = a.integer("stokno");
+    const auto [carino, miktar, sentPrice, sentRates] = basketLineArgs(context, a);
     int result = 0;
     context.storage.inTransaction([&] {
         CatalogStore &catalog = context.storage.catalog();
-        const std::optional<Stock> stock = catalog.stock(args.at(2).scalar.toInt());
+        const std::optional<Stock> stock = catalog.stock(stokno);
         if (!stock)
-            throw MethodError(QStringLiteral("Stok bulunamadı: %1").arg(args.at(2).scalar.toInt()));
+            throw MethodError(QStringLiteral("Stok bulunamadı: %1").arg(stokno));
         const StockPrice price = priceFor(*stock, catalog.discounts(carino));
         BasketStore &basket = context.storage.basket();
         BasketLine line;
@@ -178,18 +196,16 @@ MethodResult SepetEkle2(CallContext &context, const QList<WireValue> &args)
     return {WireValue::int32(result), {}};
 }
 
-// SepetGuncelle2: as SepetEkle2 with _sepetsirano in place of k.
-MethodResult SepetGuncelle2(CallContext &context, const QList<WireValue> &args)
+// The basket line _sepetsirano gets the quantity (and a representative's
+// price and rates) in place of its own.
+MethodResult SepetGuncelle2(CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(1).scalar.toInt();
-    requireAccount(context, carino);
-    const double miktar = quantityArg(args.at(5));
-    const double sentPrice = priceArg(args.at(7));
-    const DiscountRates sentRates = ratesArg(args);
+    const int lineNumber = a.integer("_sepetsirano");
+    const auto [carino, miktar, sentPrice, sentRates] = basketLineArgs(context, a);
     int result = 0;
     context.storage.inTransaction([&] {
         BasketStore &basket = context.storage.basket();
-        std::optional<BasketLine> line = basket.line(args.at(10).scalar.toInt());
+        std::optional<BasketLine> line = basket.line(lineNumber);
         if (!line || line->account != carino)
             return;
         line->miktar = miktar;
@@ -204,36 +220,38 @@ MethodResult SepetGuncelle2(CallContext &context, const QList<WireValue> &args)
     return {WireValue::int32(result), {}};
 }
 
-MethodResult SepetSecimGuncelle(CallContext &context, const QList<WireValue> &args)
+MethodResult SepetSecimGuncelle(CallContext &context, const Arguments &a)
 {
+    const int sirano = a.integer("sirano");
+    const int secim = a.integer("secim");
     requireUser(context);
-    const int sirano = args.at(0).scalar.toInt();
     context.storage.inTransaction([&] {
         const std::optional<BasketLine> line = context.storage.basket().line(sirano);
         if (!line)
             throw MethodError(QStringLiteral("Sepet satırı bulunamadı: %1").arg(sirano));
         requireAccount(context, line->account);
-        context.storage.basket().setSelection(sirano, args.at(1).scalar.toInt() == 1 ? 1 : 0);
+        context.storage.basket().setSelection(sirano, secim == 1 ? 1 : 0);
     });
     return {WireValue::null(), {}};
 }
 
-MethodResult SepetSatirSil(CallContext &context, const QList<WireValue> &args)
+MethodResult SepetSatirSil(CallContext &context, const Arguments &a)
 {
-    const int carino = accountArg(context, args.at(0));
-    const bool removed = context.storage.basket().removeLine(carino, args.at(1).scalar.toInt());
+    const int satirno = a.integer("satirno");
+    const int carino = accountArg(context, a);
+    const bool removed = context.storage.basket().removeLine(carino, satirno);
     return {WireValue::int32(removed ? 1 : 0), {}};
 }
 
-MethodResult SepetHepsiniSil(CallContext &context, const QList<WireValue> &args)
+MethodResult SepetHepsiniSil(CallContext &context, const Arguments &a)
 {
-    const int carino = accountArg(context, args.at(0));
+    const int carino = accountArg(context, a);
     return {WireValue::int32(context.storage.basket().removeAll(carino)), {}};
 }
 
 // The basket button of the customer selection counts accounts, not lines:
 // those in the caller's reach that have something in their basket.
-MethodResult SepetSayisi(CallContext &context, const QList<WireValue> &)
+MethodResult SepetSayisi(CallContext &context, const Arguments &)
 {
     const AccountScope scope = scopeOf(requireUser(context));
     return {WireValue::int32(context.storage.customers().accountsWithBasket(scope)), {}};

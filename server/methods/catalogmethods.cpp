@@ -167,16 +167,16 @@ std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
     return query;
 }
 
-MethodResult StokAraGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult StokAraGetir(CallContext &context, const Arguments &a)
 {
-    const QString kod = args.at(0).scalar.toString();
-    const TSonucBilgisi bilgi = Unmarshal<TSonucBilgisi>(args.at(1).object);
+    const QString kod = a.text("kod");
+    const TSonucBilgisi bilgi = a.user("bilgi");
     const int carino = pricingAccount(context, bilgi.CARINO);
     const std::optional<StockQuery> query = queryFor(context.storage.catalog(), kod);
     return {WireValue::packet(pricedTable(context, carino, query, stockListColumns(), false)), {}};
 }
 
-MethodResult DepartmanlariVer(CallContext &context, const QList<WireValue> &)
+MethodResult DepartmanlariVer(CallContext &context, const Arguments &)
 {
     requireUser(context);
     QStringList names{kAllBrands};
@@ -185,26 +185,27 @@ MethodResult DepartmanlariVer(CallContext &context, const QList<WireValue> &)
     return {WireValue::string(names.join(QLatin1Char('|'))), {}};
 }
 
-MethodResult YenilerVer2Resimli(CallContext &context, const QList<WireValue> &args)
+MethodResult YenilerVer2Resimli(CallContext &context, const Arguments &a)
 {
-    const int carino = pricingAccount(context, args.at(0).scalar.toInt());
+    const int carino = pricingAccount(context, a.integer("carino"));
     StockQuery query;
     query.onlyNew = true;
     return {WireValue::packet(pricedTable(context, carino, query, newItemColumns(), true)), {}};
 }
 
-MethodResult KampanyaliVer2Resimli(CallContext &context, const QList<WireValue> &args)
+MethodResult KampanyaliVer2Resimli(CallContext &context, const Arguments &a)
 {
-    const int carino = pricingAccount(context, args.at(0).scalar.toInt());
+    const int carino = pricingAccount(context, a.integer("cario"));
     StockQuery query;
     query.onlyCampaign = true;
     return {WireValue::packet(pricedTable(context, carino, query, campaignColumns(), true)), {}};
 }
 
-MethodResult ResimVer5(CallContext &context, const QList<WireValue> &args)
+MethodResult ResimVer5(CallContext &context, const Arguments &a)
 {
+    const int stokno = a.integer("stokno");
     requireUser(context);
-    const std::optional<Stock> stock = context.storage.catalog().stock(args.at(0).scalar.toInt());
+    const std::optional<Stock> stock = context.storage.catalog().stock(stokno);
     const QByteArray bytes = stock ? stockPicture(context.storage, *stock) : QByteArray();
     return {WireValue::stream(bytes), {WireValue::int64(bytes.size())}};
 }

@@ -86,12 +86,12 @@ MethodResult customerList(CallContext &context, const std::function<bool(const C
 
 } // namespace
 
-MethodResult CariAra(CallContext &context, const QList<WireValue> &args)
+MethodResult CariAra(CallContext &context, const Arguments &a)
 {
-    const QStringList tokens = foldedTokens(args.at(1).scalar.toString());
+    const QStringList tokens = foldedTokens(a.text("aranan"));
     return customerList(context, [&](const CustomerRow &c) {
-        const Account &a = c.account;
-        const QString text = turkishFold(QStringList{a.code, a.name, a.city, a.district, a.phone1, a.phone2, a.gsm}
+        const Account &ac = c.account;
+        const QString text = turkishFold(QStringList{ac.code, ac.name, ac.city, ac.district, ac.phone1, ac.phone2, ac.gsm}
                                              .join(QLatin1Char(' ')));
         for (const QString &t : tokens) {
             if (!text.contains(t))
@@ -101,9 +101,9 @@ MethodResult CariAra(CallContext &context, const QList<WireValue> &args)
     });
 }
 
-MethodResult CariSepetVer(CallContext &context, const QList<WireValue> &args)
+MethodResult CariSepetVer(CallContext &context, const Arguments &a)
 {
-    const int n = args.at(1).scalar.toInt();
+    const int n = a.integer("n");
     if (n < 1 || n > 1 + kOrderStateCount)
         throw MethodError(QStringLiteral("Geçersiz liste numarası: %1 (1 ile %2 arası olmalı).").arg(n).arg(1 + kOrderStateCount));
     return customerList(context, [&](const CustomerRow &c) {
@@ -111,7 +111,7 @@ MethodResult CariSepetVer(CallContext &context, const QList<WireValue> &args)
     });
 }
 
-MethodResult TusSonuclariVer(CallContext &context, const QList<WireValue> &)
+MethodResult TusSonuclariVer(CallContext &context, const Arguments &)
 {
     const StateCounts counts = context.storage.customers().orderCounts(scopeOf(requireUser(context)));
     TTusSonuclari t;

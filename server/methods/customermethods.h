@@ -10,11 +10,11 @@ namespace ravel::server {
 // CariAra(bil, aranan): every blank-separated word must occur in the code,
 // name, city, district or a telephone number, ignoring case the Turkish way;
 // an empty text lists every account.
-MethodResult CariAra(CallContext &context, const QList<WireValue> &args);
+MethodResult CariAra(CallContext &context, const Arguments &a);
 // CariSepetVer(bil, n): 1 accounts with basket lines, 2..7 accounts with
 // orders in the states ALINDI .. SEVK EDİLDİ.
-MethodResult CariSepetVer(CallContext &context, const QList<WireValue> &args);
-MethodResult TusSonuclariVer(CallContext &context, const QList<WireValue> &args);
+MethodResult CariSepetVer(CallContext &context, const Arguments &a);
+MethodResult TusSonuclariVer(CallContext &context, const Arguments &a);
 
 void registerCustomerMethods(MethodRegistry &registry);
 

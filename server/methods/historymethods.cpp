@@ -12,9 +12,6 @@ namespace ravel::server {
 
 namespace {
 
-int intArg(const QList<WireValue> &args, int i) { return args.at(i).scalar.toInt(); }
-double realArg(const QList<WireValue> &args, int i) { return args.at(i).scalar.toDouble(); }
-
 QDate dayOf(const QString &iso) { return QDate::fromString(iso.left(10), Qt::ISODate); }
 QString timeOf(const QString &iso) { return iso.size() >= 16 ? iso.mid(11, 5) : QString(); }
 
@@ -129,11 +126,11 @@ double openQuantity(const OrderLine &l)
 
 // The open line the request names, after the caller's access to its account
 // is checked. Throws MethodError when it is not there or not open.
-OrderLineView openLineOf(CallContext &context, const QList<WireValue> &args)
+OrderLineView openLineOf(CallContext &context, const Arguments &a)
 {
-    const int stokno = intArg(args, 1);
-    const int lineNumber = intArg(args, 3);
-    const QString barkod = args.at(6).scalar.toString();
+    const int stokno = a.integer("stokno");
+    const int lineNumber = a.integer("siparissirano");
+    const QString barkod = a.text("barkod");
     std::optional<OrderLineView> v = context.storage.history().line(lineNumber);
     if (!v)
         throw MethodError(QStringLiteral("Sipariş satırı bulunamadı: %1").arg(lineNumber));
@@ -149,9 +146,9 @@ bool sameAmount(double a, double b) { return std::fabs(a - b) < 0.0005; }
 
 } // namespace
 
-MethodResult OncekiSiparisler(CallContext &context, const QList<WireValue> &args)
+MethodResult OncekiSiparisler(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     RecordSetBuilder rows(kPreviousOrderColumns);
     for (const OrderSummary &s : context.storage.history().orderSummaries(carino)) {
@@ -179,17 +176,18 @@ MethodResult OncekiSiparisler(CallContext &context, const QList<WireValue> &args
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult SiparisAyrintisi2(CallContext &context, const QList<WireValue> &args)
+MethodResult SiparisAyrintisi2(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
+    const int idnosu = a.integer("idnosu");
     requireAccount(context, carino);
-    return {WireValue::reader(orderLineTable(context.storage.history().orderLines(carino, intArg(args, 1)))), {}};
+    return {WireValue::reader(orderLineTable(context.storage.history().orderLines(carino, idnosu))), {}};
 }
 
-MethodResult SiparisAytintisiDip(CallContext &context, const QList<WireValue> &args)
+MethodResult SiparisAytintisiDip(CallContext &context, const Arguments &a)
 {
     TSiparisDipAyrinti footer;
-    if (const std::optional<OrderSummary> s = context.storage.history().orderSummary(intArg(args, 1))) {
+    if (const std::optional<OrderSummary> s = context.storage.history().orderSummary(a.integer("siranosu"))) {
         requireAccount(context, s->order.account);
         footer.SizinMesaj = s->order.vereninNotu;
         footer.Durumu = s->stateName;
@@ -203,55 +201,57 @@ MethodResult SiparisAytintisiDip(CallContext &context, const QList<WireValue> &a
     return {WireValue::obj(Marshal(footer)), {}};
 }
 
-MethodResult TumSiparislerVer(CallContext &context, const QList<WireValue> &args)
+MethodResult TumSiparislerVer(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
+    const int stokno = a.integer("stokno");
     requireAccount(context, carino);
-    return {WireValue::reader(orderLineTable(context.storage.history().stockLines(carino, intArg(args, 1)))), {}};
+    return {WireValue::reader(orderLineTable(context.storage.history().stockLines(carino, stokno))), {}};
 }
 
-MethodResult BakiyelerVer2(CallContext &context, const QList<WireValue> &args)
+MethodResult BakiyelerVer2(CallContext &context, const Arguments &a)
 {
-    const int carino = intArg(args, 0);
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     return {WireValue::reader(orderLineTable(context.storage.history().openLines(carino))), {}};
 }
 
-MethodResult BakiyeDuzenle(CallContext &context, const QList<WireValue> &args)
+MethodResult BakiyeDuzenle(CallContext &context, const Arguments &a)
 {
+    const double balance = a.number("Bakiye");
     context.storage.inTransaction([&] {
-        const OrderLineView v = openLineOf(context, args);
-        if (!sameAmount(openQuantity(v.line), realArg(args, 5)))
+        const OrderLineView v = openLineOf(context, a);
+        if (!sameAmount(openQuantity(v.line), balance))
             throw MethodError(QStringLiteral("Sipariş bakiyesi değişmiş; listeyi yenileyip tekrar deneyin."));
         context.storage.history().closeBalance(v.line.number);
     });
     return {WireValue::int32(1), {}};
 }
 
-MethodResult BakiyeDegistir(CallContext &context, const QList<WireValue> &args)
+MethodResult BakiyeDegistir(CallContext &context, const Arguments &a)
 {
-    const double balance = realArg(args, 5);
+    const double balance = a.number("Bakiye");
     if (!std::isfinite(balance) || balance <= 0 || balance > 1e6)
         throw MethodError(QStringLiteral("Yeni bakiye 0'dan büyük olmalı."));
     context.storage.inTransaction([&] {
-        const OrderLineView v = openLineOf(context, args);
+        const OrderLineView v = openLineOf(context, a);
         context.storage.history().setOrderedQuantity(v.line.number, v.line.teslimEdilen + balance);
     });
     return {WireValue::int32(1), {}};
 }
 
-MethodResult BakiyeFiyatDegistir(CallContext &context, const QList<WireValue> &args)
+MethodResult BakiyeFiyatDegistir(CallContext &context, const Arguments &a)
 {
+    const double price = a.number("fiyat");
+    const double rate = a.number("ind");
     if (!isRepresentative(requireUser(context)))
         throw MethodError(QStringLiteral("Fiyat değiştirme yetkiniz yok."));
-    const double price = realArg(args, 7);
-    const double rate = realArg(args, 8);
     if (!std::isfinite(price) || price < 0)
         throw MethodError(QStringLiteral("Fiyat 0 veya daha büyük olmalı."));
     if (!std::isfinite(rate) || rate < 0 || rate > 100)
         throw MethodError(QStringLiteral("İndirim oranı 0 ile 100 arasında olmalı."));
     context.storage.inTransaction([&] {
-        const OrderLineView v = openLineOf(context, args);
+        const OrderLineView v = openLineOf(context, a);
         context.storage.history().setPrice(v.line.number, price, rate);
     });
     return {WireValue::int32(1), {}};

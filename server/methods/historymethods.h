@@ -7,18 +7,18 @@
 
 namespace ravel::server {
 
-MethodResult OncekiSiparisler(CallContext &context, const QList<WireValue> &args);
-MethodResult SiparisAyrintisi2(CallContext &context, const QList<WireValue> &args);
+MethodResult OncekiSiparisler(CallContext &context, const Arguments &a);
+MethodResult SiparisAyrintisi2(CallContext &context, const Arguments &a);
 // SiparisAytintisiDip(carino, siranosu): the client always sends carino 0,
 // so the order alone decides the account (which the caller must be allowed).
-MethodResult SiparisAytintisiDip(CallContext &context, const QList<WireValue> &args);
-MethodResult TumSiparislerVer(CallContext &context, const QList<WireValue> &args);
-MethodResult BakiyelerVer2(CallContext &context, const QList<WireValue> &args);
+MethodResult SiparisAytintisiDip(CallContext &context, const Arguments &a);
+MethodResult TumSiparislerVer(CallContext &context, const Arguments &a);
+MethodResult BakiyelerVer2(CallContext &context, const Arguments &a);
 // The three balance changes name the line by siparissirano (STOKHAR_NO) and
 // check stokno (unless 0) and barkod against it; each answers 1.
-MethodResult BakiyeDuzenle(CallContext &context, const QList<WireValue> &args);
-MethodResult BakiyeDegistir(CallContext &context, const QList<WireValue> &args);
-MethodResult BakiyeFiyatDegistir(CallContext &context, const QList<WireValue> &args);
+MethodResult BakiyeDuzenle(CallContext &context, const Arguments &a);
+MethodResult BakiyeDegistir(CallContext &context, const Arguments &a);
+MethodResult BakiyeFiyatDegistir(CallContext &context, const Arguments &a);
 
 void registerHistoryMethods(MethodRegistry &registry);
 

@@ -1,5 +1,6 @@
 #include "loginmethods.h"
 
+
 namespace ravel::server {
 
 namespace {
@@ -14,9 +15,9 @@ int publishedClientVersion(Storage &storage)
 
 } // namespace
 
-MethodResult BuyukGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult BuyukGetir(CallContext &context, const Arguments &a)
 {
-    const QString idsi = args.at(0).scalar.toString();   // its length is checked by the argument rules
+    const QString idsi = a.text("idsi");   // its length is checked by the argument rules
     std::optional<TSonucBilgisi> record = context.storage.userRecordByMachine(idsi);
     if (!record) {
         // Not registered: straight to the request form, never to an update.

@@ -10,7 +10,7 @@ namespace ravel::server {
 // those for this machine; anyone else gets them blank and the rest as it is.
 // An unknown machine ID gets a record with Varmi false and the published
 // client version (every other field at its default).
-MethodResult BuyukGetir(CallContext &context, const QList<WireValue> &args);
+MethodResult BuyukGetir(CallContext &context, const Arguments &a);
 
 void registerLoginMethods(MethodRegistry &registry);
 

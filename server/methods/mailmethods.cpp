@@ -12,15 +12,18 @@ namespace {
 
 const QString kDistributorMail = QStringLiteral("b2b@ravelotomotiv.com.tr");
 
-// Captions of the 16 texts both mail methods share, in argument order.
-const char *const kFieldCaptions[] = {
-    "Bilgisayar ID", "Başlık", "Firma Adı", "Adres", "Adres2", "İlçe", "Şehir", "Telefon", "Fax",
-    "Vergi Dairesi", "Vergi No", "Yetkili", "Kullanıcı Adı", "Şifre", "Mail", "Kargo Ambar",
+// The texts both mail methods share, in argument order, each with its
+// caption in the mail's body; the subject (baslik) heads the mail instead.
+struct MailField {
+    const char *param;
+    const char *caption;
 };
-constexpr int kSharedFields = 16;
-enum Field { Idsi, Baslik, FirmaAdi = 2, KullaniciAdi = 12, Sifre = 13, Mail = 14, Konu = 16 };
-
-QString text(const QList<WireValue> &args, int i) { return args.at(i).scalar.toString(); }
+const MailField kBodyFields[] = {
+    {"idsi", "Bilgisayar ID"}, {"firmaadi", "Firma Adı"}, {"adres1", "Adres"},
+    {"adres2", "Adres2"}, {"ilce", "İlçe"}, {"sehir", "Şehir"}, {"telefon", "Telefon"}, {"fax", "Fax"},
+    {"vd", "Vergi Dairesi"}, {"vn", "Vergi No"}, {"yetkili", "Yetkili"}, {"kullaniciadi", "Kullanıcı Adı"},
+    {"sifre", "Şifre"}, {"mail", "Mail"}, {"kargoambar", "Kargo Ambar"},
+};
 
 // The caller's own workstation: nobody asks or mails in another's name.
 const TSonucBilgisi &requireOwnMachine(const CallContext &context, const QString &machineId)
@@ -31,28 +34,27 @@ const TSonucBilgisi &requireOwnMachine(const CallContext &context, const QString
     return user;
 }
 
-void requireFilled(const QList<WireValue> &args, int field, const QString &message)
+void requireFilled(const Arguments &a, const char *param, const QString &message)
 {
-    if (text(args, field).trimmed().isEmpty())
+    if (a.text(param).trimmed().isEmpty())
         throw MethodError(message);
 }
 
-OutboxMail mailOf(CallContext &context, const QList<WireValue> &args, const QString &method)
+OutboxMail mailOf(CallContext &context, const Arguments &a)
 {
-    const TSonucBilgisi &user = requireOwnMachine(context, text(args, Idsi));
+    const TSonucBilgisi &user = requireOwnMachine(context, a.text("idsi"));
     OutboxMail mail;
     mail.createdAt = QDateTime::currentDateTimeUtc();
-    mail.method = method;
+    mail.method = a.method();
     mail.machineId = user.BILGISAYARID;
     mail.user = user.Sirano;
     mail.account = user.CARINO;
-    mail.subject = text(args, Baslik);
-    mail.replyTo = text(args, Mail).trimmed().isEmpty() ? user.Kullanicimail : text(args, Mail).trimmed();
+    mail.subject = a.text("baslik");
+    const QString replyTo = a.text("mail").trimmed();
+    mail.replyTo = replyTo.isEmpty() ? user.Kullanicimail : replyTo;
     QStringList body;
-    for (int i = 0; i < kSharedFields; ++i) {
-        if (i != Baslik)
-            body.append(QString::fromUtf8(kFieldCaptions[i]) + QStringLiteral(": ") + text(args, i));
-    }
+    for (const MailField &f : kBodyFields)
+        body.append(QString::fromUtf8(f.caption) + QStringLiteral(": ") + a.text(f.param));
     mail.body = body.join(QLatin1Char('\n'));
     return mail;
 }
@@ -64,9 +66,9 @@ void storeMail(CallContext &context, const OutboxMail &mail)
 
 } // namespace
 
-MethodResult MobilCariBilgisiGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult MobilCariBilgisiGetir(CallContext &context, const Arguments &args)
 {
-    const TSonucBilgisi &user = requireOwnMachine(context, text(args, 1));
+    const TSonucBilgisi &user = requireOwnMachine(context, args.text("_idsi"));
     TMobilCariBilgisi info;
     info.BILGISAYARID = user.BILGISAYARID;
     info.KULLANICIADI = user.ADI;
@@ -100,28 +102,28 @@ MethodResult MobilCariBilgisiGetir(CallContext &context, const QList<WireValue> 
     return {WireValue::obj(Marshal(info)), {}};
 }
 
-MethodResult MailGonserCari(CallContext &context, const QList<WireValue> &args)
+MethodResult MailGonserCari(CallContext &context, const Arguments &a)
 {
-    requireFilled(args, FirmaAdi, QStringLiteral("Firma Adı boş olamaz."));
-    requireFilled(args, KullaniciAdi, QStringLiteral("Kullanıcı adı boş olamaz."));
-    requireFilled(args, Sifre, QStringLiteral("Şifre boş olamaz."));
-    requireFilled(args, Mail, QStringLiteral("Mail adresi boş olamaz."));
-    OutboxMail mail = mailOf(context, args, QStringLiteral("MailGonserCari"));
+    requireFilled(a, "firmaadi", QStringLiteral("Firma Adı boş olamaz."));
+    requireFilled(a, "kullaniciadi", QStringLiteral("Kullanıcı adı boş olamaz."));
+    requireFilled(a, "sifre", QStringLiteral("Şifre boş olamaz."));
+    requireFilled(a, "mail", QStringLiteral("Mail adresi boş olamaz."));
+    OutboxMail mail = mailOf(context, a);
     mail.recipient = context.storage.setting(QStringLiteral("firm_mail"), kDistributorMail);
     storeMail(context, mail);
     return {WireValue::int32(1), {}};
 }
 
-MethodResult MailGonserCariNormal(CallContext &context, const QList<WireValue> &args)
+MethodResult MailGonserCariNormal(CallContext &context, const Arguments &a)
 {
-    requireFilled(args, Baslik, QStringLiteral("Mail başlığı boş olamaz."));
-    requireFilled(args, Konu, QStringLiteral("Mail metni boş olamaz."));
-    OutboxMail mail = mailOf(context, args, QStringLiteral("MailGonserCariNormal"));
+    requireFilled(a, "baslik", QStringLiteral("Mail başlığı boş olamaz."));
+    requireFilled(a, "konu", QStringLiteral("Mail metni boş olamaz."));
+    OutboxMail mail = mailOf(context, a);
     const QString representative = requireUser(context).SaticiMail;
     mail.recipient = representative.isEmpty() ? context.storage.setting(QStringLiteral("firm_mail"), kDistributorMail)
                                               : representative;
     // Lines end in LF alone, so that no bare CR reaches a listing of the outbox.
-    QString message = text(args, Konu);
+    QString message = a.text("konu");
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     mail.body += QStringLiteral("\nMesaj: ") + message;
     storeMail(context, mail);

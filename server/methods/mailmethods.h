@@ -8,11 +8,11 @@
 namespace ravel::server {
 
 // MobilCariBilgisiGetir(sirano, _idsi): the caller's own workstation only.
-MethodResult MobilCariBilgisiGetir(CallContext &context, const QList<WireValue> &args);
+MethodResult MobilCariBilgisiGetir(CallContext &context, const Arguments &a);
 // MailGonserCari(16 texts): the password-change request; answers 1.
-MethodResult MailGonserCari(CallContext &context, const QList<WireValue> &args);
+MethodResult MailGonserCari(CallContext &context, const Arguments &a);
 // MailGonserCariNormal(16 texts, konu): a message to the representative; answers 1.
-MethodResult MailGonserCariNormal(CallContext &context, const QList<WireValue> &args);
+MethodResult MailGonserCariNormal(CallContext &context, const Arguments &a);
 
 void registerMailMethods(MethodRegistry &registry);
 

@@ -15,14 +15,14 @@ namespace {
 
 // SiparisKaydet(BB, _carino, _teslim, _kargo, _aciklama, _verenid, _kargoyeni):
 // the selected basket lines of the account become one order, all or nothing.
-MethodResult SiparisKaydet(CallContext &context, const QList<WireValue> &args)
+MethodResult SiparisKaydet(CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(1).scalar.toInt();
+    const int carino = a.integer("_carino");
+    const int teslim = a.integer("_teslim");
+    const int kargo = a.integer("_kargo");
+    const QString note = a.text("_aciklama");
+    const int firm = a.integer("_kargoyeni");
     requireAccount(context, carino);
-    const int teslim = args.at(2).scalar.toInt();
-    const int kargo = args.at(3).scalar.toInt();
-    const QString note = args.at(4).scalar.toString();
-    const int firm = args.at(6).scalar.toInt();
 
     LogisticsStore &logistics = context.storage.logistics();
     if (!logistics.hasDeliveryType(teslim))
@@ -84,27 +84,28 @@ const QList<Column<Choice>> &choiceColumns()
     return columns;
 }
 
-MethodResult TeslimVer(CallContext &context, const QList<WireValue> &)
+MethodResult TeslimVer(CallContext &context, const Arguments &)
 {
     requireUser(context);
     return {WireValue::reader(buildTable(choiceColumns(), context.storage.logistics().deliveryTypes())), {}};
 }
 
-MethodResult KargoVer(CallContext &context, const QList<WireValue> &)
+MethodResult KargoVer(CallContext &context, const Arguments &)
 {
     requireUser(context);
     return {WireValue::reader(buildTable(choiceColumns(), context.storage.logistics().cargoTypes())), {}};
 }
 
-MethodResult KargolarVer(CallContext &context, const QList<WireValue> &args)
+MethodResult KargolarVer(CallContext &context, const Arguments &a)
 {
+    const int gn = a.integer("gn");
     requireUser(context);
     static const QList<Column<CargoFirm>> columns{
         {"ADI", FieldType::String, [](const CargoFirm &f) { return QVariant(f.adi); }},
         {"SIRANO", FieldType::Integer, [](const CargoFirm &f) { return QVariant(f.number); }},
         {"UYARI", FieldType::String, [](const CargoFirm &f) { return QVariant(f.uyari); }},
     };
-    return {WireValue::reader(buildTable(columns, context.storage.logistics().cargoFirms(args.at(0).scalar.toInt()))), {}};
+    return {WireValue::reader(buildTable(columns, context.storage.logistics().cargoFirms(gn))), {}};
 }
 
 } // namespace

@@ -23,9 +23,9 @@ struct Badges {
 };
 
 // Read by position: basket, new, campaign, announcements, balances.
-MethodResult BalonGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult BalonGetir(CallContext &context, const Arguments &a)
 {
-    const int carino = Unmarshal<TSonucBilgisi>(args.at(0).object).CARINO;
+    const int carino = a.user("bil").CARINO;
     requireUser(context);
     if (carino != 0)
         requireAccount(context, carino);
@@ -61,13 +61,13 @@ TAcilisEkran screenOf(const Announcement &a)
     return e;
 }
 
-MethodResult AcilisReklamAdet(CallContext &context, const QList<WireValue> &)
+MethodResult AcilisReklamAdet(CallContext &context, const Arguments &)
 {
     requireUser(context);
     return {WireValue::int32(context.storage.promotions().openingCount()), {}};
 }
 
-MethodResult AcilisEkranlarVer2(CallContext &context, const QList<WireValue> &)
+MethodResult AcilisEkranlarVer2(CallContext &context, const Arguments &)
 {
     requireUser(context);
     TAcilisEkranlariki all;
@@ -76,10 +76,10 @@ MethodResult AcilisEkranlarVer2(CallContext &context, const QList<WireValue> &)
     return {WireValue::obj(Marshal(all)), {}};
 }
 
-MethodResult AcilisREklamVer(CallContext &context, const QList<WireValue> &args)
+MethodResult AcilisREklamVer(CallContext &context, const Arguments &args)
 {
+    const int sira = args.integer("sira");
     requireUser(context);
-    const int sira = args.at(0).scalar.toInt();
     const std::optional<Announcement> a = context.storage.promotions().opening(sira);
     if (!a)
         throw MethodError(QStringLiteral("Açılış reklamı yok: %1").arg(sira));
@@ -93,7 +93,7 @@ MethodResult banner(CallContext &context, BannerSlot slot)
     return {WireValue::stream(bytes), {WireValue::int64(bytes.size())}};
 }
 
-MethodResult KayanYaziGetir(CallContext &context, const QList<WireValue> &)
+MethodResult KayanYaziGetir(CallContext &context, const Arguments &)
 {
     requireUser(context);
     return {WireValue::string(context.storage.promotions().scrollingText()), {}};
@@ -105,9 +105,9 @@ QString money(double v)
 }
 
 // The overdue warning shown in red under the basket; empty when nothing is due.
-MethodResult CariVadeGunGecmismiBul(CallContext &context, const QList<WireValue> &args)
+MethodResult CariVadeGunGecmismiBul(CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(0).scalar.toInt();
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     const QDate today = QDate::currentDate();
     const AgedBalance s = agedBalanceOf(context.storage.accounting().movements(carino, today), today);
@@ -118,9 +118,9 @@ MethodResult CariVadeGunGecmismiBul(CallContext &context, const QList<WireValue>
 }
 
 // The balance as the payment page takes it: plain digits, a point, two decimals.
-MethodResult CariDurumVer(CallContext &context, const QList<WireValue> &args)
+MethodResult CariDurumVer(CallContext &context, const Arguments &a)
 {
-    const int carino = args.at(0).scalar.toInt();
+    const int carino = a.integer("carino");
     requireAccount(context, carino);
     const QDate today = QDate::currentDate();
     const AgedBalance s = agedBalanceOf(context.storage.accounting().movements(carino, today), today);
@@ -135,9 +135,9 @@ void registerPromotionMethods(MethodRegistry &registry)
     registry.add(QStringLiteral("AcilisReklamAdet"), AcilisReklamAdet);
     registry.add(QStringLiteral("AcilisEkranlarVer2"), AcilisEkranlarVer2);
     registry.add(QStringLiteral("AcilisREklamVer"), AcilisREklamVer);
-    registry.add(QStringLiteral("BannerResimVer"), [](CallContext &c, const QList<WireValue> &) { return banner(c, BannerSlot::Top); });
-    registry.add(QStringLiteral("BannerResimVer2"), [](CallContext &c, const QList<WireValue> &) { return banner(c, BannerSlot::Upper); });
-    registry.add(QStringLiteral("BannerResimVer3"), [](CallContext &c, const QList<WireValue> &) { return banner(c, BannerSlot::Lower); });
+    registry.add(QStringLiteral("BannerResimVer"), [](CallContext &c, const Arguments &) { return banner(c, BannerSlot::Top); });
+    registry.add(QStringLiteral("BannerResimVer2"), [](CallContext &c, const Arguments &) { return banner(c, BannerSlot::Upper); });
+    registry.add(QStringLiteral("BannerResimVer3"), [](CallContext &c, const Arguments &) { return banner(c, BannerSlot::Lower); });
     registry.add(QStringLiteral("KayanYaziGetir"), KayanYaziGetir);
     registry.add(QStringLiteral("CariVadeGunGecmismiBul"), CariVadeGunGecmismiBul);
     registry.add(QStringLiteral("CariDurumVer"), CariDurumVer);

@@ -28,19 +28,20 @@ const QList<ColumnSpec> kReportStockColumns{
     {"TLVERGI", FieldType::Float}, {"TUTAR", FieldType::Float},
 };
 
-QDate dayArg(const QList<WireValue> &args, int i)
+QDate dayArg(const Arguments &a, const char *name)
 {
-    const QDate d = dateFromDayNumber(args.at(i).scalar.toDouble());
+    const double day = a.number(name);
+    const QDate d = dateFromDayNumber(day);
     if (!d.isValid())
-        throw MethodError(QStringLiteral("Geçersiz tarih: %1").arg(args.at(i).scalar.toDouble()));
+        throw MethodError(QStringLiteral("Geçersiz tarih: %1").arg(day));
     return d;
 }
 
-// The two days of a range in order.
-std::pair<QDate, QDate> rangeArgs(const QList<WireValue> &args, int first)
+// The two days of a range (tarih1, tarih2) in order.
+std::pair<QDate, QDate> rangeArgs(const Arguments &a)
 {
-    QDate from = dayArg(args, first);
-    QDate to = dayArg(args, first + 1);
+    QDate from = dayArg(a, "tarih1");
+    QDate to = dayArg(a, "tarih2");
     if (to < from)
         std::swap(from, to);
     return {from, to};
@@ -57,20 +58,20 @@ Account readableAccount(CallContext &context, int carino)
 
 } // namespace
 
-MethodResult RaporGetir(CallContext &context, const QList<WireValue> &args)
+MethodResult RaporGetir(CallContext &context, const Arguments &a)
 {
-    const int report = args.at(0).scalar.toInt();
-    const int carino = args.at(3).scalar.toInt();
-    const QString seller = args.at(4).scalar.toString();
-    const auto [from, to] = rangeArgs(args, 5);
+    const int report = a.integer("raporno");
+    const int carino = a.integer("carino");
+    const QString seller = a.text("saticiadi");
+    const auto [from, to] = rangeArgs(a);
     const QString printedSeller = seller == QLatin1String(".") ? QString() : seller;
     QByteArray pdf;
     if (report == kSummaryReport && carino > 0) {
         pdf = AccountSummaryPdf(accountSummaryDocument(context.storage, readableAccount(context, carino),
-                                                       dayArg(args, 5)));
+                                                       dayArg(a, "tarih1")));
     } else if (report == kSummaryReport) {
         pdf = ReceivablesDuePdf(receivablesDueDocument(context.storage, scopeOf(requireUser(context)), printedSeller,
-                                                       dayArg(args, 5)));
+                                                       dayArg(a, "tarih1")));
     } else if (report == kPurchasesSalesReport && carino > 0) {
         pdf = PurchasesSalesPdf(purchasesSalesDocument(context.storage, readableAccount(context, carino),
                                                        printedSeller, from, to));
@@ -78,9 +79,9 @@ MethodResult RaporGetir(CallContext &context, const QList<WireValue> &args)
     return {WireValue::stream(pdf), {WireValue::int64(pdf.size())}};
 }
 
-MethodResult RaporAlinanSiparisler(CallContext &context, const QList<WireValue> &args)
+MethodResult RaporAlinanSiparisler(CallContext &context, const Arguments &a)
 {
-    const auto [from, to] = rangeArgs(args, 1);
+    const auto [from, to] = rangeArgs(a);
     RecordSetBuilder rows(kReportOrderColumns);
     for (const ReportOrder &o : context.storage.customers().ordersBetween(scopeOf(requireUser(context)), from, to)) {
         rows.set(QStringLiteral("SATICIADI"), o.sellerName)
@@ -105,9 +106,9 @@ MethodResult RaporAlinanSiparisler(CallContext &context, const QList<WireValue> 
     return {WireValue::reader(rows.table()), {}};
 }
 
-MethodResult RaporEnCokSatilanStoklar(CallContext &context, const QList<WireValue> &args)
+MethodResult RaporEnCokSatilanStoklar(CallContext &context, const Arguments &a)
 {
-    const auto [from, to] = rangeArgs(args, 1);
+    const auto [from, to] = rangeArgs(a);
     RecordSetBuilder rows(kReportStockColumns);
     for (const ReportStock &s : context.storage.customers().stocksBetween(scopeOf(requireUser(context)), from, to)) {
         rows.set(QStringLiteral("BARKOD"), s.barcode)

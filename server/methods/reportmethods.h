@@ -9,13 +9,13 @@ namespace ravel::server {
 
 // RaporGetir(raporno, bolum, idno, carino, saticiadi, tarih1, tarih2, out
 // size): the PDF; length 0 for a report this server does not know.
-MethodResult RaporGetir(CallContext &context, const QList<WireValue> &args);
+MethodResult RaporGetir(CallContext &context, const Arguments &a);
 // RaporAlinanSiparisler(bilgi, tarih1, tarih2): the orders of the caller's
 // accounts placed between the two days.
-MethodResult RaporAlinanSiparisler(CallContext &context, const QList<WireValue> &args);
+MethodResult RaporAlinanSiparisler(CallContext &context, const Arguments &a);
 // RaporEnCokSatilanStoklar(bilgi, tarih1, tarih2): the stocks they ordered
 // then, most ordered first.
-MethodResult RaporEnCokSatilanStoklar(CallContext &context, const QList<WireValue> &args);
+MethodResult RaporEnCokSatilanStoklar(CallContext &context, const Arguments &a);
 
 void registerReportMethods(MethodRegistry &registry);
 

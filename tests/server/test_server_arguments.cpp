@@ -291,7 +291,7 @@ private slots:
         static QStringList logged;
         logged.clear();
         server::MethodRegistry registry;
-        registry.add(QStringLiteral("KargoVer"), [](server::CallContext &, const QList<WireValue> &) -> server::MethodResult {
+        registry.add(QStringLiteral("KargoVer"), [](server::CallContext &, const server::Arguments &) -> server::MethodResult {
             throw server::StorageError("SELECT \n" + std::string(1'000'000, 'x'));
         });
         const MethodDispatcher dispatcher(std::move(registry));
