@@ -1,8 +1,8 @@
 #include "argumentrules.h"
 
 #include "excerpt.h"
-#include "server/demo/machineregistration.h"
 #include "service/transferrecords.h"
+#include "service/wiremessages.h"
 
 #include <QHash>
 #include <QSet>

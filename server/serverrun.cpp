@@ -2,6 +2,7 @@
 
 #include "server/demo/demodata.h"
 #include "methoddispatcher.h"
+#include "server/net/callhandler.h"
 #include "server/net/connectionhub.h"
 #include "server/net/descriptorbudget.h"
 #include "server/net/memoryreturn.h"
@@ -30,6 +31,29 @@ void printLine(FILE *stream, const QString &line)
 
 // Running calls get this long to send their replies after a stop signal.
 constexpr int kStopGraceMs = 2000;
+
+// The connections' calls go to the dispatcher, their handshakes to its
+// login throttle.
+class DispatchingHandler final : public CallHandler {
+public:
+    explicit DispatchingHandler(const MethodDispatcher &dispatcher) : m_dispatcher(dispatcher) {}
+
+    Reply call(Storage &storage, const TSonucBilgisi *user, const QString &verifiedMachine,
+               const QByteArray &body) const override
+    {
+        CallContext context{storage, user, verifiedMachine};
+        return m_dispatcher.dispatchBody(context, body);
+    }
+
+    LoginVerdict loginAttempt(const QString &machineId, const QString &peer, bool matched) const override
+    {
+        const LoginThrottle::Verdict verdict = m_dispatcher.loginThrottle().attempt(machineId, peer, matched);
+        return {verdict.delayMs, verdict.failures};
+    }
+
+private:
+    const MethodDispatcher &m_dispatcher;
+};
 
 ConnectionLimits connectionLimits(const ServerOptions &options, const DescriptorBudget &budget)
 {
@@ -60,9 +84,10 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
 
     const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
     const MethodDispatcher dispatcher(buildMethodRegistry(), throttle);
+    const DispatchingHandler handler(dispatcher);
     WorkerPool pool(provider, workers);
     MemoryReturn memory(pool);
-    ConnectionHub hub(pool, dispatcher, limits, readers);
+    ConnectionHub hub(pool, handler, limits, readers);
     if (!hub.listen(options.port)) {
         printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(hub.errorString()));
         return 1;

@@ -1,5 +1,7 @@
 #include "machineregistration.h"
 
+#include "service/wiremessages.h"
+
 namespace ravel::server {
 
 std::optional<MachineRegistration> parseMachineRegistration(const QString &text, QString *error)

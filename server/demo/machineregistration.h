@@ -10,8 +10,6 @@
 
 namespace ravel::server {
 
-constexpr int kMaxMachineIdLength = 200;
-
 struct MachineRegistration {
     QString machineId;
     int kind = 0;   // MusteriTipi; 0 is a plain dealer

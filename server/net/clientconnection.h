@@ -24,10 +24,10 @@ class QTcpSocket;
 
 namespace ravel::server {
 
+class CallHandler;
 class ClientSession;
 class ConnectionLog;
 class ConnectionRegistry;
-class MethodDispatcher;
 class WorkerPool;
 
 class ClientConnection : public QObject {
@@ -36,7 +36,7 @@ public:
     // What every connection of the server shares.
     struct Services {
         WorkerPool &pool;
-        const MethodDispatcher &dispatcher;
+        const CallHandler &handler;
         ConnectionRegistry &registry;
         ConnectionLog &log;
         ConnectionLimits limits;

@@ -1,14 +1,12 @@
 #include "clientsession.h"
 
-#include "server/demo/machineregistration.h"
+#include "server/storage/userstore.h"
 
 #include <QDebug>
 
 namespace ravel::server {
 
 namespace {
-
-constexpr int kMaxCredentialLength = 200;
 
 ClientSession::Answer refuse(const QString &message)
 {
@@ -17,8 +15,8 @@ ClientSession::Answer refuse(const QString &message)
 
 } // namespace
 
-ClientSession::ClientSession(const MethodDispatcher &dispatcher, const QString &peer)
-    : m_dispatcher(dispatcher), m_peer(peer)
+ClientSession::ClientSession(const CallHandler &handler, const QString &peer)
+    : m_handler(handler), m_peer(peer)
 {
 }
 
@@ -38,8 +36,7 @@ ClientSession::Answer ClientSession::handle(Storage &storage, const QByteArray &
     try {
         if (peekMessageKind(body) != MessageKind::Call)
             return refuse(QStringLiteral("Beklenmeyen ileti: bağlantı açıkken yalnızca yöntem çağrısı gönderilir."));
-        CallContext context{*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine};
-        return {encodeReply(m_dispatcher.dispatchBody(context, body)), false};
+        return {encodeReply(m_handler.call(*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine, body)), false};
     } catch (const ProtocolError &e) {
         return refuse(QStringLiteral("Geçersiz ileti: ") + QString::fromStdString(e.what()));
     }
@@ -73,7 +70,7 @@ ClientSession::Answer ClientSession::greet(const QByteArray &body)
         } catch (const StorageError &) {
             return refuse(QStringLiteral("Sunucu hatası: kullanıcı okunamadı."));
         }
-        const LoginThrottle::Verdict verdict = m_dispatcher.loginThrottle().attempt(hello.machineId, m_peer, matched);
+        const CallHandler::LoginVerdict verdict = m_handler.loginAttempt(hello.machineId, m_peer, matched);
         answer.delayMs = verdict.delayMs;
         if (!matched)
             qWarning() << "login: wrong user name or password for machine" << hello.machineId << "from"
@@ -86,7 +83,7 @@ ClientSession::Answer ClientSession::greet(const QByteArray &body)
 
 bool ClientSession::authenticate(const Hello &hello)
 {
-    std::optional<TSonucBilgisi> record = m_storage->userRecordByMachine(hello.machineId);
+    std::optional<TSonucBilgisi> record = m_storage->users().userRecordByMachine(hello.machineId);
     // The same comparison as the login window: exact texts.
     if (hello.machineId.isEmpty() || !record || record->ADI != hello.user || record->SIFRE != hello.password)
         return false;

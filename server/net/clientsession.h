@@ -3,7 +3,7 @@
 // handshake, the authenticated user and the dispatch of calls. Each frame
 // body in gives one reply body out, and tells whether to close afterwards.
 
-#include "server/methoddispatcher.h"
+#include "callhandler.h"
 #include "server/storage/storage.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ class ClientSession {
 public:
     // peer: the client's address without its port (an IPv6 /64 network), for
     // the login throttle.
-    ClientSession(const MethodDispatcher &dispatcher, const QString &peer = {});
+    ClientSession(const CallHandler &handler, const QString &peer = {});
 
     struct Answer {
         QByteArray reply;    // encoded Reply
@@ -40,7 +40,7 @@ private:
     bool authenticate(const Hello &hello);
 
     Storage *m_storage = nullptr;   // the running call's
-    const MethodDispatcher &m_dispatcher;
+    const CallHandler &m_handler;
     const QString m_peer;
     bool m_greeted = false;
     std::optional<TSonucBilgisi> m_user;

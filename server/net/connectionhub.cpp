@@ -14,12 +14,12 @@
 
 namespace ravel::server {
 
-ConnectionHub::ConnectionHub(WorkerPool &pool, const MethodDispatcher &dispatcher, const ConnectionLimits &limits,
+ConnectionHub::ConnectionHub(WorkerPool &pool, const CallHandler &handler, const ConnectionLimits &limits,
                              int readerThreads, QObject *parent)
     : QObject(parent),
       m_pool(pool),
       m_registry(limits.maxConnections, limits.maxConnectionsPerAddress),
-      m_services{pool, dispatcher, m_registry, m_log, limits}
+      m_services{pool, handler, m_registry, m_log, limits}
 {
     for (int i = 0; i < qMax(1, readerThreads); ++i)
         m_readers.push_back(std::make_unique<ReaderThread>(m_services, i));

@@ -22,7 +22,7 @@ class ReaderThread;
 class ConnectionHub : public QObject {
     Q_OBJECT
 public:
-    ConnectionHub(WorkerPool &pool, const MethodDispatcher &dispatcher, const ConnectionLimits &limits,
+    ConnectionHub(WorkerPool &pool, const CallHandler &handler, const ConnectionLimits &limits,
                   int readerThreads, QObject *parent = nullptr);
     ~ConnectionHub() override;
 

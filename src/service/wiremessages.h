@@ -21,6 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The longest machine ID, user name and password a handshake may carry.
+constexpr int kMaxMachineIdLength = 200;
+constexpr int kMaxCredentialLength = 200;
+
 // Client -> server, first frame of every connection.
 struct Hello {
     int protocol = kProtocolVersion;

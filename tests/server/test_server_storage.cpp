@@ -9,6 +9,7 @@
 #include "server/storage/basketstore.h"
 #include "server/storage/customerstore.h"
 #include "server/storage/orderstore.h"
+#include "service/wiremessages.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
