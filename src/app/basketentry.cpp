@@ -5,10 +5,9 @@
 #include "controls/grid/datagrid.h"
 #include "forms/stockdetail/tstokayarinti.h"
 #include "service/memtable.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
-#include "service/serviceconnection.h"
+#include "service/servicecall.h"
 #include "utils/dialoghost.h"
+#include "utils/openreporter.h"
 
 namespace ravel {
 
@@ -80,44 +79,42 @@ void SepetSatirDegistir(BasketPage &basket, int sirano)
 
 void SepetEkleGonder(BasketPage &basket, const MemTable &t, double miktar)
 {
-    ServiceConnection &bagc = basket.context().bagc;
     const TSonucBilgisi &sbilgi = basket.context().sbilgi;
-    if (!RetryingOpen(bagc, 1))
+    ServiceCall call(basket.context().bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     int result = 0;
     try {
-        TServerMethods1Client client(bagc);
-        result = client.SepetEkle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, intOf(t, "STOK_STOKNO"),
+        result = call.client().SepetEkle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, intOf(t, "STOK_STOKNO"),
                                    textOf(t, "BARKOD"), textOf(t, "ADI"), miktar, intOf(t, "KDV"), numOf(t, "FIYAT"),
                                    numOf(t, "IND1"), sbilgi.Sirano, intOf(t, "K"), numOf(t, "IND2"),
                                    numOf(t, "IND3"), numOf(t, "IND4"));
     } catch (const std::exception &e) {
-        bagc.Close();
+        call.close();
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
         return;
     }
-    bagc.Close();
+    call.close();
     if (result == 1)
         basket.SepetGetir();
 }
 
 void SepetGuncelleGonder(BasketPage &basket, int sirano, double miktar, double fiyat)
 {
-    ServiceConnection &bagc = basket.context().bagc;
     const TSonucBilgisi &sbilgi = basket.context().sbilgi;
-    if (!RetryingOpen(bagc, 1))
+    ServiceCall call(basket.context().bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     const MemTable &line = basket.sepet();
     try {
-        TServerMethods1Client client(bagc);
-        client.SepetGuncelle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, 0, textOf(line, "BARKOD"),
+        call.client().SepetGuncelle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, 0, textOf(line, "BARKOD"),
                               textOf(line, "STOKADI"), miktar, intOf(line, "KDV"), fiyat,
                               numOf(line, "INDIRIMORANI1"), sbilgi.Sirano, sirano, numOf(line, "INDIRIMORANI2"),
                               numOf(line, "INDIRIMORANI3"), numOf(line, "INDIRIMORANI4"));
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
     }
-    bagc.Close();
+    call.close();
     basket.SepetGetir();
 }
 

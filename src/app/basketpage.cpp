@@ -10,12 +10,12 @@
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/formats.h"
+#include "utils/openreporter.h"
 
 #include <QAction>
 #include <QEvent>
@@ -48,22 +48,20 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 
 bool LoadBasket(ServiceConnection &connection, int carino, MemTable &into)
 {
-    if (!RetryingOpen(connection, 1))
+    ServiceCall call(connection, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return false;
-    bool ok = true;
     try {
-        TServerMethods1Client client(connection);
-        TServerMethods1Client::Packet packet = client.SepetVer2(carino);
+        TServerMethods1Client::Packet packet = call.client().SepetVer2(carino);
         if (packet)
             into.assignPacket(*packet);
         else
             into.open();
         ApplyFloatDisplayFormat(into);
     } catch (const std::exception &) {
-        ok = false;
+        return false;
     }
-    connection.Close();
-    return ok;
+    return true;
 }
 
 BasketPage::BasketPage(const PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
@@ -303,16 +301,14 @@ void BasketPage::lineActivated(int tableRow, int column)
 
 void BasketPage::sendSelection(int sirano, int mark)
 {
-    std::unique_ptr<ServiceConnection> clone = m_context.bagc.Clone();
-    if (!RetryingOpen(*clone, 1))
+    ServiceCall call(m_context.bagc, ServiceCall::Clone, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(*clone);
-        client.SepetSecimGuncelle(sirano, mark);
+        call.client().SepetSecimGuncelle(sirano, mark);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
     }
-    clone->Close();
 }
 
 void BasketPage::toggleSelection(int tableRow)
@@ -351,21 +347,20 @@ void BasketPage::SatrSil1Click()
     m_sepet.locate(QStringLiteral("SIRANO"), m_sepet.value(row, QStringLiteral("SIRANO")));
     if (AskYesNo(QStringLiteral("Satırı silmek istiyor musunuz "), MsgButton::No) != mrYes)
         return;
-    ServiceConnection &bagc = m_context.bagc;
-    if (!RetryingOpen(bagc, 1))
+    ServiceCall call(m_context.bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(bagc);
-        client.SepetSatirSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi),
+        call.client().SepetSatirSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi),
                              m_sepet.fieldValue(QStringLiteral("SIRANO")).toInt(),
                              m_sepet.fieldValue(QStringLiteral("BARKOD")).toString() + QStringLiteral("-")
                                  + m_sepet.fieldValue(QStringLiteral("STOKADI")).toString());
     } catch (const std::exception &e) {
-        bagc.Close();
+        call.close();
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
         return;
     }
-    bagc.Close();
+    call.close();
     SepetGetir();
     ShowMessage(QStringLiteral("Satır silindi !"), MsgKind::Information);
 }
@@ -376,17 +371,16 @@ void BasketPage::HepsiniSil1Click()
         return;
     if (AskYesNo(QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "), MsgButton::No) != mrYes)
         return;
-    ServiceConnection &bagc = m_context.bagc;
-    if (!RetryingOpen(bagc, 1))
+    ServiceCall call(m_context.bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(bagc);
-        client.SepetHepsiniSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi));
+        call.client().SepetHepsiniSil(std::make_unique<TSonucBilgisi>(m_context.sbilgi));
         ShowMessage(QStringLiteral("Sepet Silindi !"), MsgKind::Information);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
     }
-    bagc.Close();
+    call.close();
     SepetGetir();
 }
 

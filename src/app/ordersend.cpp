@@ -3,10 +3,9 @@
 #include "basketpage.h"
 
 #include "forms/orderconfirm/tonaysip.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
-#include "service/serviceconnection.h"
+#include "service/servicecall.h"
 #include "utils/dialoghost.h"
+#include "utils/openreporter.h"
 
 namespace ravel {
 
@@ -33,17 +32,14 @@ bool SiparisGonder(const PageContext &context, int KN, int kt, const QString &ac
 {
     const TSonucBilgisi &sbilgi = context.sbilgi;
     auto copy = std::make_unique<TSonucBilgisi>(sbilgi);
-    if (!RetryingOpen(context.bagc, 1))
+    ServiceCall call(context.bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
+    if (!call)
         return false;
-    bool result = false;
     try {
-        TServerMethods1Client client(context.bagc);
-        result = client.SiparisKaydet(std::move(copy), sbilgi.CARINO, td, kt, aciklama, sbilgi.Sirano, KN);
+        return call.client().SiparisKaydet(std::move(copy), sbilgi.CARINO, td, kt, aciklama, sbilgi.Sirano, KN);
     } catch (const std::exception &) {
-        result = false;
+        return false;
     }
-    context.bagc.Close();
-    return result;
 }
 
 } // namespace ravel

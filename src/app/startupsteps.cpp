@@ -4,9 +4,8 @@
 
 #include "controls/badgecaption.h"
 #include "service/memtable.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
 #include "utils/guithread.h"
+#include "utils/openreporter.h"
 
 #include <QtGlobal>
 
@@ -14,12 +13,9 @@
 
 namespace ravel {
 
-std::unique_ptr<ServiceConnection> StartupContext::openClone() const
+ServiceCall StartupContext::call() const
 {
-    std::unique_ptr<ServiceConnection> clone = prototype->Clone();
-    if (!RetryingOpen(*clone, 1))
-        return nullptr;
-    return clone;
+    return ServiceCall(*prototype, ServiceCall::Clone, ServiceCall::FinalMessage, dialogOpenReporter());
 }
 
 void StartupContext::onGui(const std::function<void(StartupView &)> &fn) const
@@ -52,17 +48,15 @@ void AnaBilgiAl(StartupContext &ctx)
 void AcilisReklamAdetAl(StartupContext &ctx)
 {
     ctx.acilisadet = 0;
-    std::unique_ptr<ServiceConnection> con = ctx.openClone();
-    if (!con)
+    ServiceCall call = ctx.call();
+    if (!call)
         return;
     try {
-        TServerMethods1Client client(*con);
-        const int count = client.AcilisReklamAdet();
+        const int count = call.client().AcilisReklamAdet();
         ctx.acilisadet = count;
         ctx.onGui([count](StartupView &view) {
             view.setTabCaption(MainTab::Announcements, MakeBadgeCaption(count, QStringLiteral("Duyurular")));
         });
-        con->Close();
     } catch (const std::exception &) {
         ctx.acilisadet = 0;
     }
@@ -71,11 +65,10 @@ void AcilisReklamAdetAl(StartupContext &ctx)
 void BalonYaz(StartupContext &ctx)
 {
     auto copy = std::make_unique<TSonucBilgisi>(ctx.record);
-    std::unique_ptr<ServiceConnection> con = ctx.openClone();
-    if (!con)
+    ServiceCall call = ctx.call();
+    if (!call)
         return;
-    TServerMethods1Client client(*con);
-    const MemTable *badges = client.BalonGetir(std::move(copy));
+    const MemTable *badges = call.client().BalonGetir(std::move(copy));
     if (badges == nullptr || badges->fieldCount() < 5)
         return;
     for (int row = 0; row < badges->recordCount(); ++row) {
@@ -90,17 +83,15 @@ void BalonYaz(StartupContext &ctx)
             view.setTabCaption(MainTab::Balances, GeneralNumberText(balances) + QStringLiteral("=Bakiyeler"));
         });
     }
-    con->Close();
 }
 
 void DepartmanDoldur(StartupContext &ctx)
 {
-    std::unique_ptr<ServiceConnection> con = ctx.openClone();
-    if (!con)
+    ServiceCall call = ctx.call();
+    if (!call)
         return;
-    TServerMethods1Client client(*con);
-    const QStringList entries = BrandEntries(client.DepartmanlariVer());
-    con->Close();
+    const QStringList entries = BrandEntries(call.client().DepartmanlariVer());
+    call.close();
     ctx.onGui([&entries](StartupView &view) { view.fillBrands(entries); });
 }
 

@@ -2,12 +2,13 @@
 // The start-up job that follows the login: eight steps in a fixed order on
 // one worker. Each step stands alone; a step that calls the server opens
 // its own clone with the retrying open (final message on) and skips itself
-// when the clone does not open; every visible change is handed to the GUI
+// when the clone does not open (StartupContext::call); every visible change is handed to the GUI
 // thread. Steps without a body belong to later parts of the program and
 // are filled in by adding their function to the table.
 
 #include "maintabs.h"
 
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 
@@ -44,9 +45,9 @@ struct StartupContext {
     StartupView *view = nullptr; // the same window
     int acilisadet = 0;          // the opening-advertisement count, 0 unless fetched
 
-    // A new clone opened with the retrying open (flag 1); nullptr when it
-    // did not open.
-    std::unique_ptr<ServiceConnection> openClone() const;
+    // A call on a new clone, opened with the retrying open and its final
+    // message; false when it did not open.
+    ServiceCall call() const;
     // Runs fn on the GUI thread with the view and waits for it; nothing
     // happens once the window is gone.
     void onGui(const std::function<void(StartupView &)> &fn) const;

@@ -9,12 +9,12 @@
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridwidths.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
+#include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/formats.h"
+#include "utils/openreporter.h"
 
 #include <QAction>
 #include <QEvent>
@@ -147,13 +147,13 @@ void StockListPage::Search(const QString &kod)
     Async([load] {
         // StokListesiGetir
         try {
-            if (!RetryingOpen(*load->con, 0)) {
+            ServiceCall call(*load->con, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
+            if (!call) {
                 load->hata = true;
                 return;
             }
-            TServerMethods1Client client(*load->con);
             TServerMethods1Client::Packet packet =
-                client.StokAraGetir(load->kod, std::make_unique<TSonucBilgisi>(load->bilgi));
+                call.client().StokAraGetir(load->kod, std::make_unique<TSonucBilgisi>(load->bilgi));
             if (packet)
                 load->result.assignPacket(*packet);
             else
@@ -162,7 +162,6 @@ void StockListPage::Search(const QString &kod)
         } catch (const std::exception &) {
             load->hata = true;
         }
-        load->con->Close();
     })->Await([self = QPointer<StockListPage>(this), load] {
         if (!self)
             return;

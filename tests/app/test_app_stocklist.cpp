@@ -25,6 +25,7 @@
 #include "forms/orderconfirm/tonaysip.h"
 #include "forms/stockdetail/tstokayarinti.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -441,6 +442,41 @@ private slots:
         QCOMPARE(updates.first().params.at(5).scalar.toDouble(), 9.0);
         QCOMPARE(updates.first().params.at(10).scalar.toInt(), 41);  // _sepetsirano
         QCOMPARE(f.server.requestsFor("SepetVer2").size(), 2);       // loaded first, reloaded after
+    }
+
+    // "Satır Sil" and "Hepsini Sil" on the main connection: the server's
+    // answer or error is shown, the basket reloaded as each rule says, and
+    // the main connection is closed afterwards on every path.
+    void deletionsCloseTheMainConnection_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("loads");   // SepetVer2 calls, the first load included
+        QTest::newRow("Satır Sil") << "SatrSil1" << false << "Satır silindi !" << 2;
+        QTest::newRow("Satır Sil, server error") << "SatrSil1" << true << "silinemedi" << 1;
+        QTest::newRow("Hepsini Sil") << "HepsiniSil1" << false << "Sepet Silindi !" << 2;
+        QTest::newRow("Hepsini Sil, server error") << "HepsiniSil1" << true << "silinemedi" << 2;
+    }
+    void deletionsCloseTheMainConnection()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, fails);
+        QFETCH(int, loads);
+        Fixture f;
+        f.server.script("SepetVer2", {Answer::reply(WireValue::packet(basketRows({{1, 41, 8, 6, 600, 0, 120}})))});
+        const Answer answer = fails ? Answer::serverError("silinemedi") : Answer::reply(WireValue::int32(1));
+        f.server.script("SepetSatirSil", {answer});
+        f.server.script("SepetHepsiniSil", {answer});
+        QVERIFY(f.basket->SepetGetir());
+        f.basketGrid->setFocusedRow(0);
+        f.dialogs.pushAnswer(mrYes);
+        named<QAction>(f.form.get(), qPrintable(entry))->trigger();
+        QCOMPARE(f.server.requestsFor(entry == "SatrSil1" ? "SepetSatirSil" : "SepetHepsiniSil").size(), 1);
+        QTEST(f.dialogs.last().text, "message");
+        QCOMPARE(f.dialogs.last().msgKind, fails ? MsgKind::Error : MsgKind::Information);
+        QCOMPARE(f.server.requestsFor("SepetVer2").size(), loads);
+        QVERIFY(!f.form->bagc.Connected());
     }
 
     void hayirSendsNothing()
