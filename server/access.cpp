@@ -1,5 +1,7 @@
 #include "access.h"
 
+#include "server/storage/userstore.h"
+
 namespace ravel::server {
 
 const TSonucBilgisi &requireUser(const CallContext &context)
@@ -11,7 +13,7 @@ const TSonucBilgisi &requireUser(const CallContext &context)
 
 bool isRepresentative(const TSonucBilgisi &user)
 {
-    return user.MusteriTipi == 1 || user.MusteriTipi == 2;
+    return IsRepresentative(user.MusteriTipi);
 }
 
 void requireAccount(const CallContext &context, int carino)
@@ -20,7 +22,7 @@ void requireAccount(const CallContext &context, int carino)
     if (carino != 0 && carino == user.CARINO)
         return;
     if (isRepresentative(user) && user.SaticiNo != 0 && carino != 0) {
-        const std::optional<Account> account = context.storage.account(carino);
+        const std::optional<Account> account = context.storage.users().account(carino);
         if (account && account->representative == user.SaticiNo)
             return;
     }

@@ -20,7 +20,7 @@ PaymentReceipt paymentReceiptDocument(Storage &storage, const CardPaymentReceipt
     doc.receiptNo = receipt.number;
     doc.paidAt = receipt.paidAt;
     doc.accountNo = collection.account;
-    if (const std::optional<Account> account = storage.account(collection.account)) {
+    if (const std::optional<Account> account = storage.users().account(collection.account)) {
         doc.accountCode = account->code;
         doc.accountName = account->name;
     }
@@ -49,7 +49,7 @@ AccountSummary accountSummaryDocument(Storage &storage, const Account &account, 
     doc.phone = account.phone1;
     doc.taxOffice = account.taxOffice;
     doc.taxNumber = account.taxNumber;
-    for (const Representative &r : storage.representatives()) {
+    for (const Representative &r : storage.users().representatives()) {
         if (r.number == account.representative)
             doc.sellerName = r.name;
     }

@@ -23,11 +23,6 @@ template <typename List> const auto &pick(const List &list, int i)
     return list.at(i % list.size());
 }
 
-bool isRepresentativeKind(int kind)
-{
-    return kind == 1 || kind == 2;
-}
-
 } // namespace
 
 DemoDataBuilder::DemoDataBuilder(Storage &storage, DemoVocabulary vocabulary)
@@ -42,11 +37,11 @@ void DemoDataBuilder::fill()
             return;
         // Accounts that no demo user acts for: the representatives choose
         // among them.
-        while (m_storage.accountCount() < kAccounts - kDealersPerKind * 3)
+        while (m_storage.users().accountCount() < kAccounts - kDealersPerKind * 3)
             newAccount();
         QList<User> users;
         for (int kind : kKinds) {
-            const int count = isRepresentativeKind(kind) ? 1 : kDealersPerKind;
+            const int count = IsRepresentative(kind) ? 1 : kDealersPerKind;
             for (int i = 0; i < count; ++i)
                 users.append(createUser(kind));
         }
@@ -65,11 +60,11 @@ User DemoDataBuilder::createUser(int kind)
 {
     User u;
     m_storage.inTransaction([&] {
-        const int sequence = m_storage.userCount() + 1;
+        const int sequence = m_storage.users().userCount() + 1;
         u.kind = kind;
         u.active = 1;
         QString base;
-        if (isRepresentativeKind(kind)) {
+        if (IsRepresentative(kind)) {
             const Representative r = representativeForUser();
             u.representative = r.number;
             base = asciiUpper(r.name.section(QLatin1Char(' '), 0, 0));
@@ -79,18 +74,18 @@ User DemoDataBuilder::createUser(int kind)
             base = asciiUpper(a.name.section(QLatin1Char(' '), 0, 0));
         }
         u.name = base + QStringLiteral("%1").arg(sequence, 2, 10, QLatin1Char('0'));
-        while (m_storage.userByName(u.name))
+        while (m_storage.users().userByName(u.name))
             u.name += QLatin1Char('X');
         u.password = password(u.name);
         u.email = u.name.toLower() + QStringLiteral("@bayi.ravel-demo.test");
-        u.number = m_storage.addUser(u);
+        u.number = m_storage.users().addUser(u);
     });
     return u;
 }
 
 Representative DemoDataBuilder::newRepresentative()
 {
-    const int i = int(m_storage.representatives().size());
+    const int i = int(m_storage.users().representatives().size());
     Representative r;
     r.name = pick(m_vocabulary.personNames, i);
     r.phone = QStringLiteral("0532 %1 %2 %3")
@@ -99,13 +94,13 @@ Representative DemoDataBuilder::newRepresentative()
     r.email = asciiUpper(r.name.section(QLatin1Char(' '), 0, 0)).toLower() + QLatin1Char('.')
               + asciiUpper(r.name.section(QLatin1Char(' '), 1)).toLower()
               + QStringLiteral("@ravel-demo.test");
-    r.number = m_storage.addRepresentative(r);
+    r.number = m_storage.users().addRepresentative(r);
     return r;
 }
 
 Account DemoDataBuilder::newAccount()
 {
-    const int i = m_storage.accountCount();
+    const int i = m_storage.users().accountCount();
     const auto &city = pick(m_vocabulary.cities, i);
     Account a;
     // Prefix steps by one, middle and suffix by co-prime strides, so that
@@ -125,7 +120,7 @@ Account DemoDataBuilder::newAccount()
     a.contact = pick(m_vocabulary.personNames, i + 3);
     a.email = QStringLiteral("muhasebe%1@bayi.ravel-demo.test").arg(i + 1);
     a.representative = anyRepresentative();
-    a.number = m_storage.addAccount(a);
+    a.number = m_storage.users().addAccount(a);
     return a;
 }
 
@@ -133,18 +128,18 @@ Account DemoDataBuilder::newAccount()
 // representative user takes one that already has customers, in turn.
 Representative DemoDataBuilder::representativeForUser()
 {
-    const QList<Representative> all = m_storage.representatives();
+    const QList<Representative> all = m_storage.users().representatives();
     if (all.size() < kRepresentatives)
         return newRepresentative();
-    return pick(all, m_storage.userCount());
+    return pick(all, m_storage.users().userCount());
 }
 
 int DemoDataBuilder::anyRepresentative()
 {
-    const QList<Representative> all = m_storage.representatives();
+    const QList<Representative> all = m_storage.users().representatives();
     if (all.size() < kRepresentatives)
         return newRepresentative().number;
-    return pick(all, m_storage.accountCount()).number;
+    return pick(all, m_storage.users().accountCount()).number;
 }
 
 // Six letters and digits without the easily confused ones (0/O, 1/I).

@@ -6,6 +6,7 @@
 
 #include "demovocabulary.h"
 #include "server/storage/storage.h"
+#include "server/storage/userstore.h"
 
 #include <QDate>
 

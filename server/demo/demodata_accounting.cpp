@@ -35,7 +35,7 @@ public:
 
     void fill()
     {
-        const std::optional<Account> account = m_storage.account(m_account);
+        const std::optional<Account> account = m_storage.users().account(m_account);
         if (!account)
             return;
         m_storage.customers().setProfile(m_account, QStringLiteral("B%1").arg(1 + m_index % 4),
@@ -67,7 +67,7 @@ public:
 private:
     QString sellerName(int representative)
     {
-        for (const Representative &r : m_storage.representatives()) {
+        for (const Representative &r : m_storage.users().representatives()) {
             if (r.number == representative)
                 return r.name;
         }

@@ -213,7 +213,7 @@ void addBasketsAndOrders(Storage &storage, int stocks, const DemoCast &cast, con
     QMap<int, int> ordersOfRepresentative;   // the next state of each representative's orders
     int orderSeq = 0;
     for (const int carino : storage.customers().accountNumbers()) {
-        const Account account = *storage.account(carino);
+        const Account account = *storage.users().account(carino);
         const QMap<int, DiscountRates> discounts = catalog.discounts(carino);
         const QList<int> givers = cast.giversOf(account);
         auto giver = [&](int i) { return givers.isEmpty() ? 0 : givers.at(i % givers.size()); };
@@ -323,7 +323,7 @@ void fillCatalogDemo(Storage &storage, const DemoVocabulary &vocabulary, int sto
 {
     storage.inTransaction([&] {
         addStocks(storage.catalog(), vocabulary, std::max(1, stocks));
-        addDiscounts(storage, storage.accountCount());
+        addDiscounts(storage, storage.users().accountCount());
         addLogistics(storage.logistics(), vocabulary);
         addBasketsAndOrders(storage, std::max(1, stocks), DemoCast(users), today);
         addPromotions(storage.promotions(), demoBrandNames());

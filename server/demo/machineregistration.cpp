@@ -1,5 +1,7 @@
 #include "machineregistration.h"
 
+#include "server/storage/userstore.h"
+
 #include "service/wiremessages.h"
 
 namespace ravel::server {
@@ -32,13 +34,13 @@ User registerMachine(Storage &storage, DemoDataBuilder &builder, const MachineRe
 {
     User user;
     storage.inTransaction([&] {
-        if (auto bound = storage.userByMachine(registration.machineId)) {
+        if (auto bound = storage.users().userByMachine(registration.machineId)) {
             user = *bound;
             return;
         }
-        auto free = storage.freeUserOfKind(registration.kind);
+        auto free = storage.users().freeUserOfKind(registration.kind);
         user = free ? *free : builder.createUser(registration.kind);
-        storage.bindMachine(user.number, registration.machineId);
+        storage.users().bindMachine(user.number, registration.machineId);
         user.machineId = registration.machineId;
     });
     return user;

@@ -113,7 +113,7 @@ MethodResult FaturaGetir(CallContext &context, const Arguments &a)
     RecordSetBuilder rows(kInvoiceLineColumns);
     const std::optional<Invoice> invoice = context.storage.accounting().invoice(idnosu);
     if (invoice && invoice->account == carino) {
-        const std::optional<Account> account = context.storage.account(carino);
+        const std::optional<Account> account = context.storage.users().account(carino);
         for (const InvoiceLine &line : invoice->lines) {
             const LineTotals t = lineTotals(amountsOf(line));
             rows.set(QStringLiteral("OEMNO"), line.oemNo)

@@ -147,7 +147,7 @@ MethodResult SepetVer2(CallContext &context, const Arguments &a)
 {
     const int carino = a.integer("carino");
     requireAccount(context, carino);
-    const std::optional<Account> account = context.storage.account(carino);
+    const std::optional<Account> account = context.storage.users().account(carino);
     const QList<BasketLine> lines = context.storage.basket().lines(carino);
     return {WireValue::packet(basketTable(lines, account ? account->code : QString(), account ? account->name : QString())), {}};
 }

@@ -1,5 +1,6 @@
 #include "loginmethods.h"
 
+#include "server/storage/userstore.h"
 
 namespace ravel::server {
 
@@ -18,7 +19,7 @@ int publishedClientVersion(Storage &storage)
 MethodResult BuyukGetir(CallContext &context, const Arguments &a)
 {
     const QString idsi = a.text("idsi");   // its length is checked by the argument rules
-    std::optional<TSonucBilgisi> record = context.storage.userRecordByMachine(idsi);
+    std::optional<TSonucBilgisi> record = context.storage.users().userRecordByMachine(idsi);
     if (!record) {
         // Not registered: straight to the request form, never to an update.
         TSonucBilgisi unknown;

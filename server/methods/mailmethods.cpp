@@ -3,6 +3,7 @@
 #include "server/access.h"
 #include "server/accounting/bookarithmetic.h"
 #include "server/storage/accountingstore.h"
+#include "server/storage/userstore.h"
 
 #include <QDateTime>
 
@@ -77,7 +78,7 @@ MethodResult MobilCariBilgisiGetir(CallContext &context, const Arguments &args)
     info.SATICIADI = user.SaticiAdi;
     info.SATICIMAIL = user.SaticiMail;
     info.SATICITELEFON = user.SaticiTelefon;
-    if (const std::optional<Account> a = user.CARINO ? context.storage.account(user.CARINO) : std::nullopt) {
+    if (const std::optional<Account> a = user.CARINO ? context.storage.users().account(user.CARINO) : std::nullopt) {
         info.CARINO = a->number;
         info.CARIKOD = a->code;
         info.CARIADI = a->name;

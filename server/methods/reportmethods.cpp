@@ -50,7 +50,7 @@ std::pair<QDate, QDate> rangeArgs(const Arguments &a)
 Account readableAccount(CallContext &context, int carino)
 {
     requireAccount(context, carino);
-    const std::optional<Account> account = context.storage.account(carino);
+    const std::optional<Account> account = context.storage.users().account(carino);
     if (!account)
         throw MethodError(QStringLiteral("Cari hesap bulunamadı: %1").arg(carino));
     return *account;

@@ -1,7 +1,7 @@
 #pragma once
 // The columns of an account as every query that reads one selects them.
 
-#include "server/storage/storage.h"
+#include "server/storage/userstore.h"
 
 #include <QSqlQuery>
 #include <QString>

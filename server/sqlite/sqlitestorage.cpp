@@ -3,7 +3,6 @@
 #include "schema.h"
 #include "sqlitetransaction.h"
 #include "sqliteaccountingstore.h"
-#include "sqliteaccountrow.h"
 #include "sqlitecustomerstore.h"
 #include "sqlitehistorystore.h"
 #include "sqlitebasketstore.h"
@@ -12,6 +11,7 @@
 #include "sqliteorderstore.h"
 #include "sqlitepromotionstore.h"
 #include "sqlitesession.h"
+#include "sqliteuserstore.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -112,115 +112,6 @@ public:
                {key, value});
     }
 
-    int addRepresentative(const Representative &r) override
-    {
-        return insert(QStringLiteral("INSERT INTO representatives(satici_no, name, phone, email)"
-                                     " VALUES (?, ?, ?, ?)"),
-                      {nullIfZero(r.number), r.name, r.phone, r.email});
-    }
-
-    QList<Representative> representatives() override
-    {
-        ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT satici_no, name, phone, email FROM representatives ORDER BY satici_no"), {});
-        QList<Representative> out;
-        while (q.next())
-            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
-        return out;
-    }
-
-    int addAccount(const Account &a) override
-    {
-        return insert(QStringLiteral("INSERT INTO accounts(carino, carikod, name, city, district, address1,"
-                                     " address2, phone1, phone2, fax1, gsm, email, tax_office, tax_number,"
-                                     " contact, satici_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {nullIfZero(a.number), a.code, a.name, a.city, a.district, a.address1, a.address2,
-                       a.phone1, a.phone2, a.fax1, a.gsm, a.email, a.taxOffice, a.taxNumber, a.contact,
-                       nullIfZero(a.representative)});
-    }
-
-    std::optional<Account> account(int number) override
-    {
-        ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT ") + accountColumns()
-                               + QStringLiteral(" FROM accounts WHERE carino = ?"),
-                           {number});
-        if (!q.next())
-            return std::nullopt;
-        return readAccount(q);
-    }
-
-    int accountCount() override { return count(QStringLiteral("SELECT COUNT(*) FROM accounts")); }
-
-    int addUser(const User &u) override
-    {
-        return insert(QStringLiteral("INSERT INTO users(sirano, machine_id, adi, sifre, musteri_tipi, aktif,"
-                                     " kullanici_mail, carino, satici_no) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {nullIfZero(u.number), u.machineId.isEmpty() ? QVariant() : QVariant(u.machineId),
-                       u.name, u.password, u.kind, u.active, u.email, nullIfZero(u.account),
-                       nullIfZero(u.representative)});
-    }
-
-    std::optional<User> userByName(const QString &name) override
-    {
-        return oneUser(QStringLiteral("WHERE adi = ?"), {name});
-    }
-
-    std::optional<User> userByMachine(const QString &machineId) override
-    {
-        return oneUser(QStringLiteral("WHERE machine_id = ?"), {machineId});
-    }
-
-    std::optional<User> freeUserOfKind(int kind) override
-    {
-        return oneUser(QStringLiteral("WHERE musteri_tipi = ? AND machine_id IS NULL ORDER BY sirano LIMIT 1"), {kind});
-    }
-
-    void bindMachine(int userNumber, const QString &machineId) override
-    {
-        inTransaction([&] {
-            QSqlQuery q = exec(QStringLiteral("UPDATE users SET machine_id = ? WHERE sirano = ?"), {machineId, userNumber});
-            if (q.numRowsAffected() != 1)
-                throw StorageError(QStringLiteral("Kullanıcı yok: %1").arg(userNumber).toStdString());
-        });
-    }
-
-    int userCount() override { return count(QStringLiteral("SELECT COUNT(*) FROM users")); }
-
-    std::optional<TSonucBilgisi> userRecordByMachine(const QString &machineId) override
-    {
-        ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral(
-            "SELECT u.machine_id, COALESCE(r.email, ''), u.sirano, COALESCE(a.name, ''), u.sifre,"
-            " COALESCE(r.satici_no, 0), COALESCE(u.carino, 0), u.aktif, u.kullanici_mail, u.adi,"
-            " COALESCE(r.phone, ''), COALESCE(a.carikod, ''), COALESCE(r.name, ''), u.musteri_tipi,"
-            " (SELECT value FROM settings WHERE key = 'client_version')"
-            " FROM users u"
-            " LEFT JOIN accounts a ON a.carino = u.carino"
-            " LEFT JOIN representatives r ON r.satici_no = COALESCE(u.satici_no, a.satici_no)"
-            " WHERE u.machine_id = ?"), {machineId});
-        if (!q.next())
-            return std::nullopt;
-        TSonucBilgisi b;
-        b.BILGISAYARID = q.value(0).toString();
-        b.SaticiMail = q.value(1).toString();
-        b.Sirano = q.value(2).toInt();
-        b.CariAdi = q.value(3).toString();
-        b.SIFRE = q.value(4).toString();
-        b.SaticiNo = q.value(5).toInt();
-        b.CARINO = q.value(6).toInt();
-        b.AKTIF = q.value(7).toInt();
-        b.Kullanicimail = q.value(8).toString();
-        b.ADI = q.value(9).toString();
-        b.SaticiTelefon = q.value(10).toString();
-        b.carikod = q.value(11).toString();
-        b.Varmi = true;
-        b.SaticiAdi = q.value(12).toString();
-        b.MusteriTipi = q.value(13).toInt();
-        b.Version = q.value(14).isNull() ? TSonucBilgisi().Version : q.value(14).toInt();
-        return b;
-    }
-
     // Applies the migrations this database lacks, each in its own transaction.
     void migrate()
     {
@@ -262,6 +153,7 @@ public:
     AccountingStore &accounting() override { return area(m_accounting); }
     HistoryStore &history() override { return area(m_history); }
     CustomerStore &customers() override { return area(m_customers); }
+    UserStore &users() override { return area(m_users); }
 
 private:
     // Memory databases: readers share, a writer is alone (see the provider).
@@ -305,7 +197,6 @@ private:
         QMutex *m_file = nullptr;
     };
 
-    static QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
     // Text columns are NOT NULL: an unset QString is stored as empty text.
     static QVariant textOrValue(const QVariant &v)
     {
@@ -331,41 +222,6 @@ private:
         inTransaction([&] { exec(sql, binds); });
     }
 
-    int insert(const QString &sql, const QVariantList &binds)
-    {
-        int id = 0;
-        inTransaction([&] { id = exec(sql, binds).lastInsertId().toInt(); });
-        return id;
-    }
-
-    int count(const QString &sql)
-    {
-        ReadScope scope(*this);
-        QSqlQuery q = exec(sql, {});
-        return q.next() ? q.value(0).toInt() : 0;
-    }
-
-    std::optional<User> oneUser(const QString &where, const QVariantList &binds)
-    {
-        ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT sirano, COALESCE(machine_id, ''), adi, sifre, musteri_tipi,"
-                                          " aktif, kullanici_mail, COALESCE(carino, 0), COALESCE(satici_no, 0)"
-                                          " FROM users ") + where, binds);
-        if (!q.next())
-            return std::nullopt;
-        User u;
-        u.number = q.value(0).toInt();
-        u.machineId = q.value(1).toString();
-        u.name = q.value(2).toString();
-        u.password = q.value(3).toString();
-        u.kind = q.value(4).toInt();
-        u.active = q.value(5).toInt();
-        u.email = q.value(6).toString();
-        u.account = q.value(7).toInt();
-        u.representative = q.value(8).toInt();
-        return u;
-    }
-
     template <typename T> T &area(std::unique_ptr<T> &store)
     {
         if (!store)
@@ -385,6 +241,7 @@ private:
     std::unique_ptr<SqliteAccountingStore> m_accounting;
     std::unique_ptr<SqliteHistoryStore> m_history;
     std::unique_ptr<SqliteCustomerStore> m_customers;
+    std::unique_ptr<SqliteUserStore> m_users;
 };
 
 SqliteStorageProvider::SqliteStorageProvider(const QString &path)

@@ -4,7 +4,7 @@
 // counters, and the figures of the report grids. Reached through
 // Storage::customers().
 
-#include "storage.h"
+#include "userstore.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +22,7 @@ struct AccountScope {
 // A representative sees the accounts it serves, anyone else its own account.
 inline AccountScope scopeOf(const TSonucBilgisi &user)
 {
-    if (user.MusteriTipi == 1 || user.MusteriTipi == 2)
+    if (IsRepresentative(user.MusteriTipi))
         return {user.SaticiNo, 0};
     return {0, user.CARINO};
 }

@@ -71,24 +71,24 @@ private slots:
         SqliteStorageProvider provider(QStringLiteral(":memory:"));
         auto mine = provider.open();
         QCOMPARE(mine->schemaVersion(), latestSchemaVersion());
-        mine->addUser(plainUser(QStringLiteral("A")));
+        mine->users().addUser(plainUser(QStringLiteral("A")));
         // Another thread, its own connection, the same data; and its change
         // is seen here.
         const int seen = QtConcurrent::run([&provider] {
             auto theirs = provider.open();
-            theirs->addUser(plainUser(QStringLiteral("B")));
-            return theirs->userCount();
+            theirs->users().addUser(plainUser(QStringLiteral("B")));
+            return theirs->users().userCount();
         }).result();
         QCOMPARE(seen, 2);
-        QCOMPARE(mine->userCount(), 2);
+        QCOMPARE(mine->users().userCount(), 2);
     }
 
     void separateMemoryDatabasesDoNotMix()
     {
         SqliteStorageProvider a(QStringLiteral(":memory:"));
         SqliteStorageProvider b(QStringLiteral(":memory:"));
-        a.open()->addUser(plainUser(QStringLiteral("A")));
-        QCOMPARE(b.open()->userCount(), 0);
+        a.open()->users().addUser(plainUser(QStringLiteral("A")));
+        QCOMPARE(b.open()->users().userCount(), 0);
     }
 
     void failedTransactionLeavesNothing()
@@ -96,15 +96,15 @@ private slots:
         SqliteStorageProvider provider(QStringLiteral(":memory:"));
         auto s = provider.open();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, s->inTransaction([&] {
-            s->addUser(plainUser(QStringLiteral("A")));
+            s->users().addUser(plainUser(QStringLiteral("A")));
             s->setSetting(QStringLiteral("x"), QStringLiteral("1"));
             throw std::runtime_error("half way");
         }));
-        QCOMPARE(s->userCount(), 0);
+        QCOMPARE(s->users().userCount(), 0);
         QCOMPARE(s->setting(QStringLiteral("x")), QString());
         // The connection is usable afterwards.
-        s->addUser(plainUser(QStringLiteral("B")));
-        QCOMPARE(s->userCount(), 1);
+        s->users().addUser(plainUser(QStringLiteral("B")));
+        QCOMPARE(s->users().userCount(), 1);
     }
 
     void innerFailureRollsBackOnlyItsPart()
@@ -112,18 +112,18 @@ private slots:
         SqliteStorageProvider provider(QStringLiteral(":memory:"));
         auto s = provider.open();
         s->inTransaction([&] {
-            s->addUser(plainUser(QStringLiteral("KEPT")));
+            s->users().addUser(plainUser(QStringLiteral("KEPT")));
             try {
                 s->inTransaction([&] {
-                    s->addUser(plainUser(QStringLiteral("DROPPED")));
-                    s->addUser(plainUser(QStringLiteral("KEPT")));   // unique name: fails
+                    s->users().addUser(plainUser(QStringLiteral("DROPPED")));
+                    s->users().addUser(plainUser(QStringLiteral("KEPT")));   // unique name: fails
                 });
             } catch (const StorageError &) {
             }
         });
-        QCOMPARE(s->userCount(), 1);
-        QVERIFY(s->userByName(QStringLiteral("KEPT")));
-        QVERIFY(!s->userByName(QStringLiteral("DROPPED")));
+        QCOMPARE(s->users().userCount(), 1);
+        QVERIFY(s->users().userByName(QStringLiteral("KEPT")));
+        QVERIFY(!s->users().userByName(QStringLiteral("DROPPED")));
     }
 
     void fileDatabaseKeepsDataAndSchema()
@@ -132,12 +132,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("ravel.db"));
         {
             SqliteStorageProvider provider(path);
-            provider.open()->addUser(plainUser(QStringLiteral("A")));
+            provider.open()->users().addUser(plainUser(QStringLiteral("A")));
         }
         SqliteStorageProvider again(path);   // migrations must not run twice
         auto s = again.open();
         QCOMPARE(s->schemaVersion(), latestSchemaVersion());
-        QCOMPARE(s->userCount(), 1);
+        QCOMPARE(s->users().userCount(), 1);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
             db.setDatabaseName(path);
@@ -240,13 +240,13 @@ private slots:
         auto s = provider.open();
         DemoDataBuilder builder(*s, DemoVocabulary::load());
         builder.fill();
-        const int users = s->userCount();
-        const int accounts = s->accountCount();
+        const int users = s->users().userCount();
+        const int accounts = s->users().accountCount();
         builder.fill();
-        QCOMPARE(s->userCount(), users);
-        QCOMPARE(s->accountCount(), accounts);
+        QCOMPARE(s->users().userCount(), users);
+        QCOMPARE(s->users().accountCount(), accounts);
         for (int kind : DemoDataBuilder::kKinds)
-            QVERIFY2(s->freeUserOfKind(kind), qPrintable(QString::number(kind)));
+            QVERIFY2(s->users().freeUserOfKind(kind), qPrintable(QString::number(kind)));
     }
 
     void demoDataIsDeterministic()
@@ -258,7 +258,7 @@ private slots:
             DemoDataBuilder builder(*s, DemoVocabulary::load());
             builder.fill();
             for (int kind : DemoDataBuilder::kKinds) {
-                const User u = *s->freeUserOfKind(kind);
+                const User u = *s->users().freeUserOfKind(kind);
                 names << u.name + QLatin1Char('/') + u.password;
             }
         }
@@ -298,7 +298,7 @@ private slots:
     void everyRepresentativeHasOrdersInEveryState()
     {
         const DemoDatabase demo(QDate(2026, 3, 10));
-        const QList<Representative> representatives = demo.storage->representatives();
+        const QList<Representative> representatives = demo.storage->users().representatives();
         QVERIFY(representatives.size() >= 4);
         for (const Representative &r : representatives) {
             const StateCounts counts = demo.storage->customers().orderCounts({r.number, 0});
@@ -341,15 +341,15 @@ private slots:
         auto s = provider.open();
         DemoDataBuilder builder(*s, DemoVocabulary::load());
         builder.fill();
-        const int before = s->userCount();
+        const int before = s->users().userCount();
         const User first = registerMachine(*s, builder, {QStringLiteral("M1"), 4});
-        QCOMPARE(s->userCount(), before);                 // a free demo user was taken
+        QCOMPARE(s->users().userCount(), before);         // a free demo user was taken
         const User again = registerMachine(*s, builder, {QStringLiteral("M1"), 4});
         QCOMPARE(again.number, first.number);             // already bound: same user
         registerMachine(*s, builder, {QStringLiteral("M2"), 4});
         const User created = registerMachine(*s, builder, {QStringLiteral("M3"), 4});
-        QCOMPARE(s->userCount(), before + 1);             // the two free ones used up
-        const auto record = s->userRecordByMachine(QStringLiteral("M3"));
+        QCOMPARE(s->users().userCount(), before + 1);     // the two free ones used up
+        const auto record = s->users().userRecordByMachine(QStringLiteral("M3"));
         QVERIFY(record);
         QCOMPARE(record->ADI, created.name);
         QCOMPARE(record->MusteriTipi, 4);
@@ -364,7 +364,7 @@ private slots:
         auto s = provider.open();
         DemoDataBuilder builder(*s, DemoVocabulary::load());
         const User u = registerMachine(*s, builder, {QStringLiteral("M"), 0});
-        const auto record = s->userRecordByMachine(QStringLiteral("M"));
+        const auto record = s->users().userRecordByMachine(QStringLiteral("M"));
         QVERIFY(record);
         QCOMPARE(record->ADI, u.name);
         QVERIFY(record->CARINO > 0);
