@@ -1,8 +1,9 @@
 // Arguments against the real server: every text has a bound fitting its
 // meaning and a refusal names the method and the argument; the user record
 // is checked before any handler; a call's arguments are decoded only when
-// the connection may make that call with that many; and the log holds no
-// more than an excerpt of anything a caller sent.
+// the connection may make that call with that many; the log holds no more
+// than an excerpt of anything a caller sent; and handlers read their
+// arguments only by names their method has.
 
 #include "accountsfixture.h"
 #include "rawclient.h"
@@ -10,6 +11,7 @@
 #include "server/methoddispatcher.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "service/frame.h"
+#include "service/methodcatalogue.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -308,6 +310,132 @@ private slots:
         QVERIFY2(logged[0].size() < server::kMaxExcerptChars + 50, qPrintable(QString::number(logged[0].size())));
         QVERIFY(logged[0].startsWith(QStringLiteral("KargoVer storage: SELECT  xxx")));
         QVERIFY(logged[0].endsWith(QChar(0x2026)));
+    }
+
+    // A handler reads an argument by its catalogue name and type; any other
+    // name (a slip, another case, the sibling method's) or type is refused.
+    void argumentsAreReadByTheirCatalogueNames_data()
+    {
+        QTest::addColumn<QString>("read");   // "integer", "number", "text" or "user"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QString refused = QStringLiteral("refused: SepetGuncelle2 ");
+        QTest::newRow("integer") << "integer" << "carino" << "7";
+        QTest::newRow("number") << "number" << "miktar" << "2.5";
+        QTest::newRow("text") << "text" << "barkod" << "B-1";
+        QTest::newRow("user record") << "user" << "bilgim" << QString::number(m_dealer.CARINO);
+        QTest::newRow("last of its kind") << "number" << "ind4" << "4";
+        QTest::newRow("misspelled") << "integer" << "carinoo" << refused + "has no parameter named \"carinoo\"";
+        QTest::newRow("other case") << "number" << "Miktar" << refused + "has no parameter named \"Miktar\"";
+        QTest::newRow("sibling's name") << "integer" << "k" << refused + "has no parameter named \"k\"";
+        QTest::newRow("as another type") << "number" << "carino"
+                                         << QStringLiteral("refused: SepetGuncelle2.carino is int32, read as double");
+        QTest::newRow("text as a number") << "number" << "barkod"
+                                          << QStringLiteral("refused: SepetGuncelle2.barkod is string, read as double");
+    }
+
+    void argumentsAreReadByTheirCatalogueNames()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const MethodInfo &method = *findMethod(QStringLiteral("SepetGuncelle2"));
+        // bilgim, carino, stokno, barkod, stokadi, miktar, kdv, fiyat, ind1,
+        // verenid, _sepetsirano, ind2, ind3, ind4
+        const QList<WireValue> values{dealer(), WireValue::int32(7), WireValue::int32(8), text(QStringLiteral("B-1")),
+                                      text(QStringLiteral("STOK")), WireValue::real(2.5), WireValue::real(20),
+                                      WireValue::real(10), WireValue::real(1), WireValue::int32(9),
+                                      WireValue::int32(11), WireValue::real(2), WireValue::real(3),
+                                      WireValue::real(4)};
+        QVERIFY(argumentMismatch(method, values).isEmpty());
+        const server::Arguments a(method, values);
+        const QByteArray n = name.toLatin1();
+        QString got;
+        try {
+            if (read == QLatin1String("integer"))
+                got = QString::number(a.integer(n.constData()));
+            else if (read == QLatin1String("number"))
+                got = QString::number(a.number(n.constData()));
+            else if (read == QLatin1String("text"))
+                got = a.text(n.constData());
+            else
+                got = QString::number(a.user(n.constData()).CARINO);
+        } catch (const std::logic_error &e) {
+            got = QStringLiteral("refused: ") + QString::fromUtf8(e.what());
+        }
+        QCOMPARE(got, expected);
+    }
+
+    // A handler that reads a name its method lacks fails as a server fault,
+    // named in the log, and not as the caller's mistake.
+    void aMisspelledNameIsAServerFault()
+    {
+        static QStringList logged;
+        logged.clear();
+        server::MethodRegistry registry;
+        registry.add(QStringLiteral("KargolarVer"), [](server::CallContext &, const server::Arguments &a) {
+            return server::MethodResult{WireValue::int32(a.integer("gnn")), {}};
+        });
+        const MethodDispatcher dispatcher(std::move(registry));
+        server::SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        const std::unique_ptr<server::Storage> storage = provider.open();
+        server::CallContext context{*storage, &m_dealer};
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            logged.append(m);
+        });
+        const Reply reply = dispatcher.dispatch(context, callOf(QStringLiteral("KargolarVer"), {WireValue::int32(1)}));
+        qInstallMessageHandler(previous);
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.error, QStringLiteral("Sunucu hatası: KargolarVer çalıştırılamadı."));
+        QCOMPARE(logged, QStringList{QStringLiteral("KargolarVer failed: KargolarVer has no parameter named \"gnn\"")});
+    }
+
+    // Every method of the catalogue, called as a workstation would call it
+    // (its own machine ID, account and user record, small numbers, a short
+    // word for every other text): a handler reads its arguments before it
+    // refuses anything but a caller outside its reach, so a name its method
+    // lacks shows here as a server fault. The dealer reaches every read of
+    // a basket or an order, the representative those of a price change.
+    // Last, as it fills and empties the dealer's basket.
+    void everyHandlerReadsNamesItsMethodHas_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("dealer") << QStringLiteral("WS-D");
+        QTest::newRow("representative") << QStringLiteral("WS-R1");
+    }
+
+    void everyHandlerReadsNamesItsMethodHas()
+    {
+        QFETCH(QString, machine);
+        const TSonucBilgisi user = userRecord(*loggedIn(m_server, machine), machine);
+        RawConnection c;
+        QVERIFY(c.open(m_server.port(), helloOf(m_server, machine)));
+        for (const MethodInfo &m : allMethods()) {
+            QList<WireValue> args;
+            for (const ParamInfo &p : m.params) {
+                switch (p.type) {
+                case ParamType::Int32:
+                    args.append(WireValue::int32(p.name.contains(QLatin1String("cari")) ? user.CARINO : 1));
+                    break;
+                case ParamType::Double:
+                    args.append(WireValue::real(1));
+                    break;
+                case ParamType::String:
+                    args.append(text(p.name.endsWith(QLatin1String("idsi")) ? machine : QStringLiteral("A")));
+                    break;
+                case ParamType::Object:
+                    args.append(WireValue::obj(Marshal(user)));
+                    break;
+                case ParamType::Int64:
+                case ParamType::Bool:
+                    QFAIL(qPrintable(m.name + QStringLiteral(": no sample for ") + p.name));
+                }
+            }
+            const QString error = c.refusal(m.name, args);
+            const bool fault = error.startsWith(QStringLiteral("Sunucu hatası")) ||
+                               error.startsWith(QStringLiteral("Geçersiz parametreler")) || error == QStringLiteral("(no reply)");
+            QVERIFY2(!fault, qPrintable(m.name + QStringLiteral(": ") + error));
+        }
     }
 };
 
