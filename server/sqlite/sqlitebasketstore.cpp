@@ -15,9 +15,11 @@ QList<BasketLine> SqliteBasketStore::select(const QString &where, const QVariant
         QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
             "SELECT l.sirano, l.carino, l.stokno, l.barkod, l.stokadi, l.miktar, l.kdv, l.birimfiyat,"
             " l.ind1, l.ind2, l.ind3, l.ind4, l.campaign, l.sec, COALESCE(l.veren_sirano, 0), l.created_at,"
-            " l.aciklama, COALESCE(u.adi, ''), ") + SqliteCatalogStore::stockColumns(QStringLiteral("s"))
-            + QStringLiteral(" FROM basket_lines l JOIN stocks s ON s.stokno = l.stokno"
-                             " LEFT JOIN users u ON u.sirano = l.veren_sirano ") + where + QStringLiteral(" ORDER BY l.sirano"),
+            " l.aciklama, COALESCE(u.adi, ''), ")
+            + SqliteCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+            + QStringLiteral(" FROM basket_lines l JOIN stocks s ON s.stokno = l.stokno")
+            + SqliteCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+            + QStringLiteral(" LEFT JOIN users u ON u.sirano = l.veren_sirano ") + where + QStringLiteral(" ORDER BY l.sirano"),
             binds);
         while (q.next()) {
             BasketLine b;

@@ -7,7 +7,7 @@
 
 namespace ravel::server {
 
-QString SqliteCatalogStore::stockColumns(const QString &a)
+QString SqliteCatalogStore::stockColumns(const QString &a, const QString &brand)
 {
     static const char *columns[] = {
         "stokno", "barkod", "adi", "digeradi", "brand_no", "model", "finishkod", "oem1", "oem2", "oem3",
@@ -19,8 +19,13 @@ QString SqliteCatalogStore::stockColumns(const QString &a)
         const QString column = QString::fromLatin1(c);
         out.append(column.contains(QLatin1String("%1")) ? column.arg(a) : a + QLatin1Char('.') + column);
     }
-    out.append(QStringLiteral("(SELECT name FROM brands b WHERE b.brand_no = %1.brand_no)").arg(a));
+    out.append(brand + QStringLiteral(".name"));
     return out.join(QStringLiteral(", "));
+}
+
+QString SqliteCatalogStore::brandJoin(const QString &a, const QString &brand)
+{
+    return QStringLiteral(" JOIN brands %2 ON %2.brand_no = %1.brand_no").arg(a, brand);
 }
 
 Stock SqliteCatalogStore::readStock(const QSqlQuery &q, int f)
@@ -141,8 +146,9 @@ std::optional<Stock> SqliteCatalogStore::stock(int number)
     std::optional<Stock> out;
     m_session.reading([&] {
         QSqlQuery q = sqlExec(m_session.database(),
-                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
-                                  + QStringLiteral(" FROM stocks s WHERE s.stokno = ?"), {number});
+                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+                                  + QStringLiteral(" WHERE s.stokno = ?"), {number});
         if (q.next())
             out = readStock(q, 0);
     });
@@ -193,8 +199,8 @@ int SqliteCatalogStore::countStocks(const StockQuery &query)
 QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds)
 {
     const QString where = whereOf(query, binds);
-    return QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"))
-           + QStringLiteral(" FROM stocks s JOIN brands br ON br.brand_no = s.brand_no") + where
+    return QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+           + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
            + QStringLiteral(" ORDER BY br.name, s.barkod");
 }
 

@@ -23,8 +23,10 @@ public:
     void setDiscounts(int account, int brand, const DiscountRates &rates) override;
     QMap<int, DiscountRates> discounts(int account) override;
 
-    // The select list and joins that readStock() reads, for other stores.
-    static QString stockColumns(const QString &alias);
+    // The select list that readStock() reads, for other stores: the stock
+    // on `alias` and its brand on `brand`, joined by brandJoin().
+    static QString stockColumns(const QString &alias, const QString &brand);
+    static QString brandJoin(const QString &alias, const QString &brand);
     static Stock readStock(const QSqlQuery &q, int first);
     // The statement forEachStock() runs (also timed on its own by bench_search).
     static QString findStocksSql(const StockQuery &query, QVariantList *binds);

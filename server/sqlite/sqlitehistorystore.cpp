@@ -113,9 +113,12 @@ QList<OrderLineView> SqliteHistoryStore::lines(const QString &where, const QVari
     m_session.reading([&] {
         QSqlQuery q = sqlExec(m_session.database(),
                               QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(", ") + kSummaryColumns
-                                  + QStringLiteral(", ") + SqliteCatalogStore::stockColumns(QStringLiteral("s"))
+                                  + QStringLiteral(", ")
+                                  + SqliteCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
                                   + QStringLiteral(" FROM order_lines l JOIN orders o ON o.idno = l.idno")
-                                  + kSummaryJoins + QStringLiteral(" JOIN stocks s ON s.stokno = l.stokno ") + where,
+                                  + kSummaryJoins + QStringLiteral(" JOIN stocks s ON s.stokno = l.stokno")
+                                  + SqliteCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+                                  + QLatin1Char(' ') + where,
                               binds);
         while (q.next()) {
             OrderLineView v;
