@@ -67,7 +67,7 @@ LineTotals lineTotals(double miktar, double birimfiyat, double kdv, const Discou
     return lineTotals(LineAmounts{miktar, birimfiyat, rates[0], rates[1], rates[2], rates[3], kdv, 0});
 }
 
-void addPricedLine(Order &order, OrderLine line)
+void priceLine(OrderLine &line)
 {
     const LineTotals t = lineTotals(line.miktar, line.birimfiyat, line.kdv, line.rates);
     line.tutar = t.amount;
@@ -75,10 +75,31 @@ void addPricedLine(Order &order, OrderLine line)
     line.netbirimfiyat = t.netUnitPrice;
     line.vergitutari = t.vat;
     line.nettutar = t.net;
-    order.tutar = round2(order.tutar + t.amount);
-    order.indirim = round2(order.indirim + t.discount);
-    order.vergi = round2(order.vergi + t.vat);
-    order.nettutar = round2(order.nettutar + t.net);
+}
+
+namespace {
+
+void addToTotals(Order &order, const OrderLine &line)
+{
+    order.tutar = round2(order.tutar + line.tutar);
+    order.indirim = round2(order.indirim + line.indirimtutar);
+    order.vergi = round2(order.vergi + line.vergitutari);
+    order.nettutar = round2(order.nettutar + line.nettutar);
+}
+
+} // namespace
+
+void totalOrder(Order &order)
+{
+    order.tutar = order.indirim = order.vergi = order.nettutar = 0;
+    for (const OrderLine &line : order.lines)
+        addToTotals(order, line);
+}
+
+void addPricedLine(Order &order, OrderLine line)
+{
+    priceLine(line);
+    addToTotals(order, line);
     order.lines.append(line);
 }
 

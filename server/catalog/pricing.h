@@ -56,6 +56,14 @@ QString discountText(const DiscountRates &rates, bool campaign);
 // The amounts of a basket or order line (the ledger's arithmetic).
 LineTotals lineTotals(double miktar, double birimfiyat, double kdv, const DiscountRates &rates);
 
+// Fills the amounts of the line (tutar .. nettutar) from its quantity,
+// price, VAT and rates.
+void priceLine(OrderLine &line);
+
+// Sets the order's totals to the sums of its lines' amounts, each sum
+// rounded as it is formed.
+void totalOrder(Order &order);
+
 // Fills the amounts of the line from its quantity, price, VAT and rates,
 // appends it to the order and adds it to the order's totals.
 void addPricedLine(Order &order, OrderLine line);

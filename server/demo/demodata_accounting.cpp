@@ -1,6 +1,7 @@
 #include "demodata_accounting.h"
 
 #include "server/accounting/bookarithmetic.h"
+#include "server/accounting/bookentries.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/catalogstore.h"
 #include "server/storage/customerstore.h"
@@ -118,7 +119,7 @@ private:
     void book(const Invoice &invoice)
     {
         ++m_invoices;
-        const int id = m_books.addInvoice(invoice);
+        const int id = bookInvoice(m_books, invoice);
         if ((m_index % 3 == 2 || m_dealer) && !m_returned)
             returnFirstLine(invoice);
         collect(invoice, totalsOf(invoice).grandTotal, id);
@@ -177,7 +178,7 @@ private:
         c.documentNo = QStringLiteral("TH%1").arg(invoiceId, 6, 10, QLatin1Char('0'));
         c.reference = invoice.documentNo;
         c.description = invoice.documentNo + QStringLiteral(" nolu fatura ödemesi");
-        const int id = m_books.addCollection(c);
+        const int id = bookCollection(m_books, c);
         if (c.means == QStringLiteral("Kredi Kartı")) {
             CardPaymentReceipt r;
             r.collection = id;
@@ -206,7 +207,7 @@ private:
         back.waybillDate = QDate();
         back.lines = {sold.lines.first()};
         back.lines.first().quantity = 1;
-        m_books.addInvoice(back);
+        bookInvoice(m_books, back);
         m_returned = true;
     }
 
@@ -223,7 +224,7 @@ private:
         c.amount = 150 + (m_index * 53) % 350;
         c.documentNo = QStringLiteral("TD%1").arg(m_account, 6, 10, QLatin1Char('0'));
         c.description = QStringLiteral("Fazla ödeme iadesi");
-        m_books.addCollection(c);
+        bookCollection(m_books, c);
     }
 
     Storage &m_storage;

@@ -3,6 +3,7 @@
 #include "server/assets/banners.h"
 #include "server/assets/pictures.h"
 #include "server/catalog/pricing.h"
+#include "server/catalog/stocksearch.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/customerstore.h"
 #include "server/storage/catalogstore.h"
@@ -57,7 +58,7 @@ void addStocks(CatalogStore &catalog, const DemoVocabulary &v, int count)
     for (int g = 0; g < groups.size(); ++g)
         catalog.putPicture(g + 1, groups.at(g), {});   // drawn on demand
 
-    QList<Stock> stocks;
+    QList<StockEntry> stocks;
     stocks.reserve(count);
     for (int i = 0; i < count; ++i) {
         const quint64 h = mix(quint64(i));
@@ -97,7 +98,7 @@ void addStocks(CatalogStore &catalog, const DemoVocabulary &v, int count)
         s.kalan = s.durum == 0 ? 0 : double((h >> 27) % 250);
         s.alinanSiparis = double((h >> 35) % 40);
         s.verilenSiparis = double((h >> 43) % 60);
-        stocks.append(s);
+        stocks.append(searchableStock(s));
     }
     catalog.addStocks(stocks);
 }

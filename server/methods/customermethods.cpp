@@ -2,6 +2,7 @@
 
 #include "recordsetbuilder.h"
 #include "server/access.h"
+#include "server/accounting/ledger.h"
 #include "server/storage/customerstore.h"
 #include "server/catalog/turkishfold.h"
 
@@ -52,8 +53,8 @@ MethodResult customerList(CallContext &context, const std::function<bool(const C
             .set(QStringLiteral("CARIKOD"), a.code)
             .set(QStringLiteral("CARIADI"), a.name)
             .set(QStringLiteral("SATICISI"), c.representativeName)
-            .set(QStringLiteral("TLBAKIYE"), c.balance)
-            .set(QStringLiteral("DURUM"), balanceState(c.balance))
+            .set(QStringLiteral("TLBAKIYE"), round2(c.balance))
+            .set(QStringLiteral("DURUM"), balanceState(round2(c.balance)))
             .set(QStringLiteral("OZELKOD"), c.specialCode)
             .set(QStringLiteral("TEL1"), a.phone1)
             .set(QStringLiteral("TEL2"), a.phone2)

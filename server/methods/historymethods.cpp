@@ -2,6 +2,7 @@
 
 #include "recordsetbuilder.h"
 #include "server/access.h"
+#include "server/catalog/orderrevision.h"
 #include "server/catalog/pricing.h"
 #include "server/storage/historystore.h"
 
@@ -235,7 +236,7 @@ MethodResult BakiyeDegistir(CallContext &context, const Arguments &a)
         throw MethodError(QStringLiteral("Yeni bakiye 0'dan büyük olmalı."));
     context.storage.inTransaction([&] {
         const OrderLineView v = openLineOf(context, a);
-        context.storage.history().setOrderedQuantity(v.line.number, v.line.teslimEdilen + balance);
+        changeOrderedQuantity(context.storage, v.line.number, v.line.teslimEdilen + balance);
     });
     return {WireValue::int32(1), {}};
 }
@@ -252,7 +253,7 @@ MethodResult BakiyeFiyatDegistir(CallContext &context, const Arguments &a)
         throw MethodError(QStringLiteral("İndirim oranı 0 ile 100 arasında olmalı."));
     context.storage.inTransaction([&] {
         const OrderLineView v = openLineOf(context, a);
-        context.storage.history().setPrice(v.line.number, price, rate);
+        changeLinePrice(context.storage, v.line.number, price, rate);
     });
     return {WireValue::int32(1), {}};
 }

@@ -116,9 +116,9 @@ MethodResult RaporEnCokSatilanStoklar(CallContext &context, const Arguments &a)
             .set(QStringLiteral("ADI"), s.name)
             .set(QStringLiteral("DEPARTMAN"), s.brand)
             .set(QStringLiteral("MIKTAR"), s.quantity)
-            .set(QStringLiteral("NETTUTAR"), s.net)
-            .set(QStringLiteral("TLVERGI"), s.vat)
-            .set(QStringLiteral("TUTAR"), s.amount);
+            .set(QStringLiteral("NETTUTAR"), round2(s.net))
+            .set(QStringLiteral("TLVERGI"), round2(s.vat))
+            .set(QStringLiteral("TUTAR"), round2(s.amount));
         rows.endRow();
     }
     return {WireValue::reader(rows.table()), {}};

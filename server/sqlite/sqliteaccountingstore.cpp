@@ -1,6 +1,5 @@
 #include "sqliteaccountingstore.h"
 
-#include "server/accounting/bookarithmetic.h"
 #include "server/storage/storage.h"
 
 #include <QSqlQuery>
@@ -28,45 +27,38 @@ int SqliteAccountingStore::insertMovement(const AccountMovement &m, int invoiceI
         .lastInsertId().toInt();
 }
 
-int SqliteAccountingStore::addInvoice(const Invoice &inv)
+int SqliteAccountingStore::addInvoice(const Invoice &inv, const InvoiceAmounts &t, const AccountMovement &movement)
 {
+    if (t.lines.size() != inv.lines.size())
+        throw StorageError(QStringLiteral("Fatura satırlarının tutarları eksik: %1").arg(inv.documentNo).toStdString());
     int id = 0;
     m_session.inTransaction([&] {
         const QSqlDatabase db = m_session.database();
-        const InvoiceTotals t = totalsOf(inv);
-        const bool isReturn = inv.kind == kReturnInvoiceKind;
         id = sqlExec(db, QStringLiteral(
                  "INSERT INTO invoices(idno, carino, tarih, vade_tarihi, evrak, tur_adi, iade, tutar, indirim, kdv,"
                  " genel_toplam, saat, satici_adi, vade_gun, irsaliye_no, irsaliye_tarihi, siparis_evrak,"
                  " siparis_tarihi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {nullIfZero(inv.id), inv.account, isoDate(inv.date), isoDate(inv.date.addDays(inv.dueDays)),
-                  inv.documentNo, inv.kind, isReturn ? 1 : 0, t.total, t.discount, t.vat, t.grandTotal, inv.time,
-                  inv.sellerName, inv.dueDays, inv.waybillNo, isoDate(inv.waybillDate), inv.orderDocumentNo,
-                  isoDate(inv.orderDate)})
+                  inv.documentNo, inv.kind, inv.kind == kReturnInvoiceKind ? 1 : 0, t.total, t.discount, t.vat,
+                  t.grandTotal, inv.time, inv.sellerName, inv.dueDays, inv.waybillNo, isoDate(inv.waybillDate),
+                  inv.orderDocumentNo, isoDate(inv.orderDate)})
                  .lastInsertId().toInt();
         QSqlQuery q = sqlPrepare(db, QStringLiteral(
             "INSERT INTO invoice_lines(invoice_idno, stokno, barkod, stokadi, miktar, birim, birimfiyat, ind1, kdv,"
             " tutar, indirimtutar, vergitutari, nettutar, ind2, masraf, aciklama)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const InvoiceLine &l : inv.lines) {
-            const LineTotals lt = lineTotals(amountsOf(l));
+        for (int i = 0; i < inv.lines.size(); ++i) {
+            const InvoiceLine &l = inv.lines.at(i);
+            const InvoiceLineAmounts &lt = t.lines.at(i);
             sqlRun(q, {id, nullIfZero(l.stockNo), l.barcode, l.name, l.quantity, l.unit, l.unitPrice, l.discount1,
                        l.vatRate, lt.amount, lt.discount, lt.vat, lt.net, l.discount2, l.expenses, l.note});
         }
-        AccountMovement m;
-        m.account = inv.account;
-        m.date = inv.date;
-        m.kind = inv.kind;
-        m.documentNo = inv.documentNo;
-        (isReturn ? m.credit : m.debit) = t.grandTotal;
-        m.dueDays = inv.dueDays;
-        m.description = isReturn ? QStringLiteral("İade") : QStringLiteral("Vade %1 gün").arg(inv.dueDays);
-        insertMovement(m, id, 0);
+        insertMovement(movement, id, 0);
     });
     return id;
 }
 
-int SqliteAccountingStore::addCollection(const Collection &c)
+int SqliteAccountingStore::addCollection(const Collection &c, const AccountMovement &movement)
 {
     int id = 0;
     m_session.inTransaction([&] {
@@ -76,14 +68,7 @@ int SqliteAccountingStore::addCollection(const Collection &c)
                  {nullIfZero(c.id), c.account, isoDate(c.date), c.documentNo, c.kind, c.means, c.amount,
                   c.description, c.time, isoDate(c.dueDate), c.reference})
                  .lastInsertId().toInt();
-        AccountMovement m;
-        m.account = c.account;
-        m.date = c.date;
-        m.kind = c.kind;
-        m.documentNo = c.documentNo;
-        (c.kind == kPaymentKind ? m.debit : m.credit) = c.amount;
-        m.description = c.description;
-        insertMovement(m, 0, id);
+        insertMovement(movement, 0, id);
     });
     return id;
 }
@@ -139,19 +124,6 @@ QList<AccountMovement> SqliteAccountingStore::movements(int account, const QDate
         }
     });
     return out;
-}
-
-double SqliteAccountingStore::balance(int account)
-{
-    double b = 0;
-    m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
-                              QStringLiteral("SELECT COALESCE(SUM(borc - alacak), 0) FROM statement_movements WHERE carino = ?"),
-                              {account});
-        if (q.next())
-            b = round2(q.value(0).toDouble());
-    });
-    return b;
 }
 
 std::optional<Invoice> SqliteAccountingStore::invoice(int id)

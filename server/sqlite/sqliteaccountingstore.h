@@ -8,12 +8,11 @@ class SqliteAccountingStore : public AccountingStore {
 public:
     explicit SqliteAccountingStore(SqliteSession &session) : m_session(session) {}
 
-    int addInvoice(const Invoice &invoice) override;
-    int addCollection(const Collection &collection) override;
+    int addInvoice(const Invoice &invoice, const InvoiceAmounts &amounts, const AccountMovement &movement) override;
+    int addCollection(const Collection &collection, const AccountMovement &movement) override;
     int addMovement(const AccountMovement &movement) override;
     int addCardPaymentReceipt(const CardPaymentReceipt &receipt) override;
     QList<AccountMovement> movements(int account, const QDate &until) override;
-    double balance(int account) override;
     std::optional<Invoice> invoice(int id) override;
     std::optional<Collection> collection(int id) override;
     int receiptOfCollection(int collectionId) override;

@@ -1,7 +1,5 @@
 #include "sqlitecatalogstore.h"
 
-#include "server/catalog/turkishfold.h"
-
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -63,13 +61,6 @@ Stock SqliteCatalogStore::readStock(const QSqlQuery &q, int f)
     return s;
 }
 
-QString stockSearchText(const Stock &s)
-{
-    return turkishFold(QStringList{s.barkod, s.oem1, s.oem2, s.oem3, s.oem4, s.finishkod, s.dpkod,
-                                   s.ureticikodu, s.adi, s.digeradi, s.marka, s.model}
-                           .join(QLatin1Char(' ')));
-}
-
 int SqliteCatalogStore::addBrand(const QString &name)
 {
     int id = 0;
@@ -123,7 +114,7 @@ QString SqliteCatalogStore::pictureCaption(int pictureNo)
     return out;
 }
 
-void SqliteCatalogStore::addStocks(const QList<Stock> &stocks)
+void SqliteCatalogStore::addStocks(const QList<StockEntry> &stocks)
 {
     m_session.inTransaction([&] {
         QSqlQuery q = sqlPrepare(m_session.database(), QStringLiteral(
@@ -131,12 +122,12 @@ void SqliteCatalogStore::addStocks(const QList<Stock> &stocks)
             " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
             " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const Stock &s : stocks) {
+        for (const auto &[s, searchText] : stocks) {
             sqlRun(q, {s.number == 0 ? QVariant() : QVariant(s.number), s.barkod, s.adi, s.digeradi, s.brand,
                        s.model, s.finishkod, s.oem1, s.oem2, s.oem3, s.oem4, s.dpkod, s.ureticikodu, s.anagrup,
                        s.ozelkod, s.pkod, s.barkodno, s.birim, s.kdv, s.listPrice, s.campaignPrice, s.isNew,
                        s.campaign, s.durum, s.picture == 0 ? QVariant() : QVariant(s.picture), s.kalan,
-                       s.alinanSiparis, s.verilenSiparis, stockSearchText(s)});
+                       s.alinanSiparis, s.verilenSiparis, searchText});
         }
     });
 }

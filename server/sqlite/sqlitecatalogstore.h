@@ -15,7 +15,7 @@ public:
     void putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg) override;
     QByteArray picture(int pictureNo) override;
     QString pictureCaption(int pictureNo) override;
-    void addStocks(const QList<Stock> &stocks) override;
+    void addStocks(const QList<StockEntry> &stocks) override;
     std::optional<Stock> stock(int number) override;
     int stockCount() override;
     int countStocks(const StockQuery &query) override;
@@ -35,8 +35,5 @@ public:
 private:
     SqliteSession &m_session;
 };
-
-// The text a stock is searched by: its codes, names and brand, folded.
-QString stockSearchText(const Stock &s);
 
 } // namespace ravel::server

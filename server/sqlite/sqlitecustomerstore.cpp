@@ -2,8 +2,6 @@
 
 #include "sqliteaccountrow.h"
 
-#include "server/accounting/ledger.h"
-
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -49,7 +47,7 @@ QList<CustomerRow> SqliteCustomerStore::customers(const AccountScope &scope)
             c.fax2 = q.value(20).toString();
             c.paymentDays = q.value(21).toInt();
             c.discount = q.value(22).toDouble();
-            c.balance = round2(q.value(23).toDouble());   // a sum of amounts: rounded as formed
+            c.balance = q.value(23).toDouble();
             c.basketLines = q.value(24).toInt();
             for (int s = 0; s < kOrderStateCount; ++s)
                 c.orders[s] = q.value(25 + s).toInt();
@@ -144,8 +142,7 @@ QList<ReportStock> SqliteCustomerStore::stocksBetween(const AccountScope &scope,
             scopeBinds(scope) + QVariantList{isoDay(from), isoDay(to)});
         while (q.next())
             out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toDouble(), round2(q.value(5).toDouble()), round2(q.value(6).toDouble()),
-                        round2(q.value(7).toDouble())});
+                        q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
     });
     return out;
 }

@@ -1,6 +1,5 @@
 #include "sqlitehistorystore.h"
 
-#include "server/accounting/ledger.h"
 #include "server/storage/storage.h"
 #include "sqlitecatalogstore.h"
 
@@ -189,7 +188,6 @@ void SqliteHistoryStore::setOrderedQuantity(int lineNumber, double quantity)
     m_session.inTransaction([&] {
         sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET miktar = ? WHERE sirano = ?"),
                 {quantity, lineNumber});
-        recompute(lineNumber);
     });
 }
 
@@ -198,33 +196,25 @@ void SqliteHistoryStore::setPrice(int lineNumber, double unitPrice, double disco
     m_session.inTransaction([&] {
         sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET birimfiyat = ?, ind1 = ? WHERE sirano = ?"),
                 {unitPrice, discount1, lineNumber});
-        recompute(lineNumber);
     });
 }
 
-void SqliteHistoryStore::recompute(int lineNumber)
+void SqliteHistoryStore::setLineAmounts(const OrderLine &l)
 {
-    const QSqlDatabase db = m_session.database();
-    QSqlQuery q = sqlExec(db, QStringLiteral("SELECT miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, idno"
-                                             " FROM order_lines WHERE sirano = ?"), {lineNumber});
-    if (!q.next())
-        return;
-    const LineAmounts a{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                        q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), 0};
-    const int order = q.value(7).toInt();
-    const LineTotals t = lineTotals(a);
-    sqlExec(db, QStringLiteral("UPDATE order_lines SET tutar = ?, indirimtutar = ?, netbirimfiyat = ?,"
-                               " vergitutari = ?, nettutar = ? WHERE sirano = ?"),
-            {t.amount, t.discount, t.netUnitPrice, t.vat, t.net, lineNumber});
-    // The order's totals: sums of amounts, rounded as they are formed.
-    QSqlQuery sums = sqlExec(db, QStringLiteral("SELECT COALESCE(SUM(tutar), 0), COALESCE(SUM(indirimtutar), 0),"
-                                                " COALESCE(SUM(vergitutari), 0), COALESCE(SUM(nettutar), 0)"
-                                                " FROM order_lines WHERE idno = ?"), {order});
-    if (!sums.next())
-        return;
-    sqlExec(db, QStringLiteral("UPDATE orders SET tutar = ?, indirim = ?, vergi = ?, nettutar = ? WHERE idno = ?"),
-            {round2(sums.value(0).toDouble()), round2(sums.value(1).toDouble()), round2(sums.value(2).toDouble()),
-             round2(sums.value(3).toDouble()), order});
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET tutar = ?, indirimtutar = ?, netbirimfiyat = ?,"
+                                                     " vergitutari = ?, nettutar = ? WHERE sirano = ?"),
+                {l.tutar, l.indirimtutar, l.netbirimfiyat, l.vergitutari, l.nettutar, l.number});
+    });
+}
+
+void SqliteHistoryStore::setOrderTotals(const Order &o)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(),
+                QStringLiteral("UPDATE orders SET tutar = ?, indirim = ?, vergi = ?, nettutar = ? WHERE idno = ?"),
+                {o.tutar, o.indirim, o.vergi, o.nettutar, o.number});
+    });
 }
 
 } // namespace ravel::server

@@ -20,13 +20,12 @@ public:
     void setDelivered(int lineNumber, double quantity) override;
     void setOrderedQuantity(int lineNumber, double quantity) override;
     void setPrice(int lineNumber, double unitPrice, double discount1) override;
+    void setLineAmounts(const OrderLine &line) override;
+    void setOrderTotals(const Order &order) override;
 
 private:
     QList<OrderSummary> summaries(const QString &where, const QVariantList &binds);
     QList<OrderLineView> lines(const QString &where, const QVariantList &binds);
-    // Rewrites the amounts of a line from its quantity, price and rates, and
-    // the totals of its order.
-    void recompute(int lineNumber);
 
     SqliteSession &m_session;
 };

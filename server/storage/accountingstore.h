@@ -87,6 +87,22 @@ struct Collection {
     QString reference;
 };
 
+// The amounts the books keep with an invoice, each line's and the whole
+// invoice's, worked out by the caller (server/accounting/bookentries.h).
+struct InvoiceLineAmounts {
+    double amount = 0;        // TUTAR
+    double discount = 0;      // INDIRIMTUTAR
+    double vat = 0;           // VERGITUTARI
+    double net = 0;           // NETTUTAR
+};
+struct InvoiceAmounts {
+    double total = 0;
+    double discount = 0;
+    double vat = 0;
+    double grandTotal = 0;
+    QList<InvoiceLineAmounts> lines;   // one per invoice line, in its order
+};
+
 // Receipt of a collection taken by the online payment service.
 struct CardPaymentReceipt {
     int number = 0;           // sirano; 0: not stored yet
@@ -119,17 +135,18 @@ public:
     virtual ~AccountingStore() = default;
 
     // Each add stores the document with its statement movement in one
-    // transaction and returns the new number.
-    virtual int addInvoice(const Invoice &invoice) = 0;
-    virtual int addCollection(const Collection &collection) = 0;
+    // transaction and returns the new number; the movement is linked to the
+    // new document. The caller works out the amounts and the movement
+    // (server/accounting/bookentries.h).
+    virtual int addInvoice(const Invoice &invoice, const InvoiceAmounts &amounts,
+                           const AccountMovement &movement) = 0;
+    virtual int addCollection(const Collection &collection, const AccountMovement &movement) = 0;
     virtual int addMovement(const AccountMovement &movement) = 0;   // documentless: openings, transfers
     virtual int addCardPaymentReceipt(const CardPaymentReceipt &receipt) = 0;
 
     // Statement of an account in date order (then in the order stored),
     // up to and including `until` when it is valid.
     virtual QList<AccountMovement> movements(int account, const QDate &until = {}) = 0;
-    // Debits minus credits of an account.
-    virtual double balance(int account) = 0;
 
     virtual std::optional<Invoice> invoice(int id) = 0;
     virtual std::optional<Collection> collection(int id) = 0;

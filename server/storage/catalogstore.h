@@ -48,12 +48,19 @@ struct Stock {
     double verilenSiparis = 0;
 };
 
+// A stock to add with the text searches match it by, worked out by the
+// caller (server/catalog/stocksearch.h).
+struct StockEntry {
+    Stock stock;
+    QString searchText;
+};
+
 // Four discount rates in percent, applied one after another.
 using DiscountRates = std::array<double, 4>;
 
 // What a stock search asks for. Every folded token must occur in the stock's
-// folded codes, names or brand; a brand restricts to that brand; nothing at
-// all lists the whole catalogue.
+// search text (StockEntry); a brand restricts to that brand; nothing at all
+// lists the whole catalogue.
 struct StockQuery {
     QStringList foldedTokens;
     int brand = 0;
@@ -74,7 +81,7 @@ public:
 
     // Many stocks through one prepared statement; call inside a transaction.
     // Stock::number 0 takes the next number.
-    virtual void addStocks(const QList<Stock> &stocks) = 0;
+    virtual void addStocks(const QList<StockEntry> &stocks) = 0;
     virtual std::optional<Stock> stock(int number) = 0;
     virtual int stockCount() = 0;
     virtual int countStocks(const StockQuery &query) = 0;

@@ -40,7 +40,7 @@ struct CustomerRow {
     QString fax2;
     int paymentDays = 0;         // VADE
     double discount = 0;         // INDIRIM: the general first rate
-    double balance = 0;          // TLBAKIYE
+    double balance = 0;          // TLBAKIYE: debits - credits as summed here, not rounded
     int basketLines = 0;         // SEPET
     StateCounts orders{};        // per order state
 };
@@ -58,7 +58,8 @@ struct ReportOrder {
     QString cargoType, delivery, giverName, accountCode, accountName, stateName, cargoFirm;
 };
 
-// One stock of the report grid "Satılan Stoklar".
+// One stock of the report grid "Satılan Stoklar": the sums of its order
+// lines, not rounded.
 struct ReportStock {
     QString barcode, code, name, brand;
     double quantity = 0, net = 0, vat = 0, amount = 0;

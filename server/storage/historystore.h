@@ -45,12 +45,17 @@ public:
     virtual QList<OrderLineView> stockLines(int account, int stock) = 0;
     virtual std::optional<OrderLineView> line(int lineNumber) = 0;
 
-    // Changes of one line; the caller runs them in its transaction. They
-    // rewrite the line's amounts and its order's totals.
+    // Changes of one line; the caller runs them in its transaction. A new
+    // quantity or price leaves the amounts as they were: the caller works
+    // them out and writes them (server/catalog/orderrevision.h).
     virtual void closeBalance(int lineNumber) = 0;
     virtual void setDelivered(int lineNumber, double quantity) = 0;
     virtual void setOrderedQuantity(int lineNumber, double quantity) = 0;
     virtual void setPrice(int lineNumber, double unitPrice, double discount1) = 0;
+    // The amounts of the line with line.number (tutar .. nettutar) and the
+    // totals of the order with order.number (tutar .. nettutar).
+    virtual void setLineAmounts(const OrderLine &line) = 0;
+    virtual void setOrderTotals(const Order &order) = 0;
 };
 
 } // namespace ravel::server
