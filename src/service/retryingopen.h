@@ -1,10 +1,9 @@
 #pragma once
 // The retrying connection open that every call sequence starts with.
 
-#include "utils/openreporter.h"
-
 namespace ravel {
 
+class OpenReporter;
 class ServiceConnection;
 
 // Closes the connection, then tries to open it up to 11 times. Each failure
@@ -12,12 +11,5 @@ class ServiceConnection;
 // After the 11th failure returns false; with flag 1 the reporter is also
 // told that it gave up (the final message).
 bool RetryingOpen(ServiceConnection &connection, int flag, OpenReporter &reporter);
-
-// The older form, reporting through the dialog seam; it goes once every
-// call site uses ServiceCall.
-inline bool RetryingOpen(ServiceConnection &connection, int flag)
-{
-    return RetryingOpen(connection, flag, dialogOpenReporter());
-}
 
 } // namespace ravel

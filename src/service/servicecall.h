@@ -4,11 +4,13 @@
 // what it opened when it goes out of scope, on every path (also when a call
 // throws).
 //
-//     ServiceCall call(bagc, ServiceCall::Clone, ServiceCall::FinalMessage, dialogOpenReporter());
+//     ServiceCall call(bagc, ServiceCall::Clone, ServiceCall::FinalMessage, reporter);
 //     if (!call)
 //         return;
 //     call.client().SepetSecimGuncelle(sirano, mark);
 //
+// The reporter shows the retrying open's messages; the program's own one
+// lives in utils/openreporter.h.
 // Errors of the calls themselves are the caller's to catch and show. A
 // connection that must be configured before it opens (authentication) or
 // that a worker thread received from the GUI thread is made by the caller
