@@ -7,6 +7,7 @@
 #include "benchserver.h"
 #include "benchsupport.h"
 
+#include "server/allmethods.h"
 #include "server/methoddispatcher.h"
 #include "server/sqlite/sqlitecatalogstore.h"
 #include "server/sqlite/sqlitestorage.h"

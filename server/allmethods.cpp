@@ -1,13 +1,15 @@
-#include "accountmethods.h"
-#include "basketmethods.h"
-#include "catalogmethods.h"
-#include "customermethods.h"
-#include "historymethods.h"
-#include "loginmethods.h"
-#include "mailmethods.h"
-#include "ordermethods.h"
-#include "promotionmethods.h"
-#include "reportmethods.h"
+#include "allmethods.h"
+
+#include "server/methods/accountmethods.h"
+#include "server/methods/basketmethods.h"
+#include "server/methods/catalogmethods.h"
+#include "server/methods/customermethods.h"
+#include "server/methods/historymethods.h"
+#include "server/methods/loginmethods.h"
+#include "server/methods/mailmethods.h"
+#include "server/methods/ordermethods.h"
+#include "server/methods/promotionmethods.h"
+#include "server/methods/reportmethods.h"
 
 namespace ravel::server {
 

@@ -6,7 +6,7 @@
 // failure becomes an error reply with a message for the caller.
 
 #include "loginthrottle.h"
-#include "server/methodregistry.h"
+#include "server/methods/methodregistry.h"
 #include "service/methodcatalogue.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "serverrun.h"
 
+#include "allmethods.h"
 #include "server/demo/demodata.h"
 #include "methoddispatcher.h"
 #include "server/net/callhandler.h"

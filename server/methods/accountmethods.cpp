@@ -1,7 +1,7 @@
 #include "accountmethods.h"
 
 #include "recordsetbuilder.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/accounting/documentdata.h"
 #include "server/accounting/bookarithmetic.h"
 #include "server/documents/reports.h"

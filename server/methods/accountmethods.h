@@ -3,7 +3,7 @@
 // collection documents behind its rows, and the receipts of online card
 // payments. Every method answers only for an account the caller may read.
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

@@ -1,7 +1,7 @@
 #include "basketmethods.h"
 
 #include "columnlayout.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/catalog/pricing.h"
 #include "server/storage/catalogstore.h"
 #include "server/storage/customerstore.h"

@@ -1,7 +1,7 @@
 #include "catalogmethods.h"
 
 #include "columnlayout.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/catalog/pricing.h"
 #include "server/catalog/stockpictures.h"
 #include "server/storage/catalogstore.h"

@@ -1,7 +1,7 @@
 #include "customermethods.h"
 
 #include "recordsetbuilder.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/accounting/ledger.h"
 #include "server/storage/customerstore.h"
 #include "server/catalog/turkishfold.h"

@@ -3,7 +3,7 @@
 // order-state counters, over the accounts the caller may see (a
 // representative's customers, anyone else's own account).
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

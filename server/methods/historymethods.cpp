@@ -1,7 +1,7 @@
 #include "historymethods.h"
 
 #include "recordsetbuilder.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/catalog/orderrevision.h"
 #include "server/catalog/pricing.h"
 #include "server/storage/historystore.h"

@@ -3,7 +3,7 @@
 // lines and footer, the lines of one stock, and the open balances with their
 // deletion, quantity change and price change.
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Remote methods of the login: the user record of a workstation.
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

@@ -1,6 +1,6 @@
 #include "mailmethods.h"
 
-#include "server/access.h"
+#include "access.h"
 #include "server/accounting/bookarithmetic.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/userstore.h"

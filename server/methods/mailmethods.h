@@ -3,7 +3,7 @@
 // the two mail requests, which go into the outbox with their time (a mailer
 // sends them; `ravel-appserver --outbox` lists them).
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

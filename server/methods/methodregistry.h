@@ -3,7 +3,7 @@
 // catalogue. Handlers read their arguments by the catalogue's parameter
 // names (methodarguments.h), already checked against the catalogue.
 
-#include "server/methodarguments.h"
+#include "methodarguments.h"
 #include "service/wiremessages.h"
 #include "server/storage/storage.h"
 
@@ -50,8 +50,5 @@ public:
 private:
     QHash<QString, MethodHandler> m_handlers;
 };
-
-// The registry with every handler this server has.
-MethodRegistry buildMethodRegistry();
 
 } // namespace ravel::server

@@ -1,7 +1,7 @@
 #include "ordermethods.h"
 
 #include "columnlayout.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/catalog/pricing.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/logisticsstore.h"

@@ -1,7 +1,7 @@
 #include "promotionmethods.h"
 
 #include "columnlayout.h"
-#include "server/access.h"
+#include "access.h"
 #include "server/accounting/bookarithmetic.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/catalogstore.h"

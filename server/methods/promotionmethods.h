@@ -1,5 +1,5 @@
 #pragma once
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 

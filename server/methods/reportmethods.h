@@ -3,7 +3,7 @@
 // 6: account summary, or receivables due with customer 0; report 7:
 // purchases and sales of an account) and the two report grids.
 
-#include "server/methodregistry.h"
+#include "methodregistry.h"
 
 namespace ravel::server {
 
