@@ -10,6 +10,7 @@
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
+#include "controls/namedmenu.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/async.h"
@@ -171,23 +172,16 @@ QWidget *BasketPage::buildBottom()
 
 void BasketPage::buildMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto entry = [this](const char *name, const QString &caption) {
-        QAction *a = PopupMenu1->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    QAction *SatirDegistir1 = entry("SatirDegistir1", QStringLiteral("Satır Değiştir"));
-    PopupMenu1->addSeparator();
-    QAction *SatrSil1 = entry("SatrSil1", QStringLiteral("Satır Sil"));
-    PopupMenu1->addSeparator();
-    QAction *HepsiniSil1 = entry("HepsiniSil1", QStringLiteral("Hepsini Sil"));
-    connect(SatirDegistir1, &QAction::triggered, this, [this] {
+    PopupMenu1 = NamedMenu(this, "PopupMenu1", {
+        {"SatirDegistir1", QStringLiteral("Satır Değiştir")},
+        {"SatrSil1", QStringLiteral("Satır Sil")},
+        {"HepsiniSil1", QStringLiteral("Hepsini Sil")},
+    });
+    connect(MenuAction(PopupMenu1, "SatirDegistir1"), &QAction::triggered, this, [this] {
         lineActivated(cxGridDBTableView1->focusedRow(), cxGridDBTableView1->focusedColumn());
     });
-    connect(SatrSil1, &QAction::triggered, this, &BasketPage::SatrSil1Click);
-    connect(HepsiniSil1, &QAction::triggered, this, &BasketPage::HepsiniSil1Click);
+    connect(MenuAction(PopupMenu1, "SatrSil1"), &QAction::triggered, this, &BasketPage::SatrSil1Click);
+    connect(MenuAction(PopupMenu1, "HepsiniSil1"), &QAction::triggered, this, &BasketPage::HepsiniSil1Click);
     connect(cxGridDBTableView1, &DataGrid::contextMenuRequested, PopupMenu1,
             [this](const QPoint &p) { PopupMenu1->popup(p); });
 }

@@ -9,6 +9,7 @@
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridwidths.h"
+#include "controls/namedmenu.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/async.h"
@@ -91,20 +92,13 @@ StockListPage::StockListPage(const PageContext &context, BasketPage &basket, QWi
 
 void StockListPage::buildMenu()
 {
-    popstok = new QMenu(this);
-    popstok->setObjectName(QStringLiteral("popstok"));
-    auto entry = [this](const char *name, const QString &caption) {
-        QAction *a = popstok->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    QAction *SepeteEkle1 = entry("SepeteEkle1", QStringLiteral("Sepete Ekle"));
-    popstok->addSeparator();
-    entry("SiparisBakiyeleriniz1", QStringLiteral("Sipariş Bakiyeleriniz"));   // bound to no action
-    popstok->addSeparator();
-    QAction *SiparisleriGoster1 = entry("SiparisleriGoster1", QStringLiteral("Siparişleri Göster"));
-    connect(SepeteEkle1, &QAction::triggered, this, &StockListPage::addFocusedToBasket);
-    connect(SiparisleriGoster1, &QAction::triggered, this, &StockListPage::showOrderHistory);
+    popstok = NamedMenu(this, "popstok", {
+        {"SepeteEkle1", QStringLiteral("Sepete Ekle")},
+        {"SiparisBakiyeleriniz1", QStringLiteral("Sipariş Bakiyeleriniz")},   // bound to no action
+        {"SiparisleriGoster1", QStringLiteral("Siparişleri Göster")},
+    });
+    connect(MenuAction(popstok, "SepeteEkle1"), &QAction::triggered, this, &StockListPage::addFocusedToBasket);
+    connect(MenuAction(popstok, "SiparisleriGoster1"), &QAction::triggered, this, &StockListPage::showOrderHistory);
     connect(cxGrid1DBTableView1, &DataGrid::contextMenuRequested, popstok,
             [this](const QPoint &p) { popstok->popup(p); });
 }

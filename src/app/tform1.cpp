@@ -14,6 +14,7 @@
 
 #include "controls/badgetabwidget.h"
 #include "controls/grid/datagrid.h"
+#include "controls/namedmenu.h"
 #include "controls/stocklegend.h"
 #include "utils/async.h"
 #include "utils/dialoghost.h"
@@ -149,22 +150,16 @@ QWidget *TForm1::buildHeader()
     BaskaCariSec->hide();
     row->addWidget(BaskaCariSec);
 
-    auto *genelpopup = new QMenu(this);
-    genelpopup->setObjectName(QStringLiteral("genelpopup"));
-    auto entry = [genelpopup](const char *name, const QString &caption) {
-        QAction *a = genelpopup->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    entry("MailGonder1", QStringLiteral("Mail Gönder"));
-    genelpopup->addSeparator();
-    entry("SifreDegistirme1", QStringLiteral("Şifre Değiştirme İsteği"));
-    genelpopup->addSeparator();
-    QAction *WebAdres1 = entry("WebAdres1", WebSiteCaption(m_options.webHost));
-    genelpopup->addSeparator();
-    QAction *Cikis1 = entry("Cikis1", QStringLiteral("Çıkış"));
-    genelpopup->addSeparator();
-    Raporlar1 = entry("Raporlar1", QStringLiteral("Raporlar"));
+    QMenu *genelpopup = NamedMenu(this, "genelpopup", {
+        {"MailGonder1", QStringLiteral("Mail Gönder")},
+        {"SifreDegistirme1", QStringLiteral("Şifre Değiştirme İsteği")},
+        {"WebAdres1", WebSiteCaption(m_options.webHost)},
+        {"Cikis1", QStringLiteral("Çıkış")},
+        {"Raporlar1", QStringLiteral("Raporlar")},
+    });
+    QAction *WebAdres1 = MenuAction(genelpopup, "WebAdres1");
+    QAction *Cikis1 = MenuAction(genelpopup, "Cikis1");
+    Raporlar1 = MenuAction(genelpopup, "Raporlar1");
     Raporlar1->setVisible(false);
     connect(WebAdres1, &QAction::triggered, this, [this] {
         shell().openDocument(QStringLiteral("http://") + WebSiteCaption(m_options.webHost));
