@@ -104,6 +104,32 @@ private:
 
     WireValue dealer() const { return WireValue::obj(Marshal(m_dealer)); }
 
+    struct LoggedReply {
+        Reply reply;
+        QStringList logged;
+    };
+
+    // One call through a dispatcher that knows only this handler, on an
+    // empty in-memory storage, with the lines it logged.
+    LoggedReply dispatchAlone(const QString &method, const QList<WireValue> &args,
+                              server::MethodHandler handler)
+    {
+        static QStringList logged;
+        logged.clear();
+        server::MethodRegistry registry;
+        registry.add(method, std::move(handler));
+        const MethodDispatcher dispatcher(std::move(registry));
+        server::SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        const std::unique_ptr<server::Storage> storage = provider.open();
+        server::CallContext context{*storage, &m_dealer};
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            logged.append(m);
+        });
+        const Reply reply = dispatcher.dispatch(context, callOf(method, args));
+        qInstallMessageHandler(previous);
+        return {reply, logged};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -290,21 +316,10 @@ private slots:
     // caller sent) is logged as an excerpt, on one line.
     void storageFailuresAreLoggedAsExcerpts()
     {
-        static QStringList logged;
-        logged.clear();
-        server::MethodRegistry registry;
-        registry.add(QStringLiteral("KargoVer"), [](server::CallContext &, const server::Arguments &) -> server::MethodResult {
-            throw server::StorageError("SELECT \n" + std::string(1'000'000, 'x'));
-        });
-        const MethodDispatcher dispatcher(std::move(registry));
-        server::SqliteStorageProvider provider(QStringLiteral(":memory:"));
-        const std::unique_ptr<server::Storage> storage = provider.open();
-        server::CallContext context{*storage, &m_dealer};
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-            logged.append(m);
-        });
-        const Reply reply = dispatcher.dispatch(context, callOf(QStringLiteral("KargoVer"), {}));
-        qInstallMessageHandler(previous);
+        const auto [reply, logged] = dispatchAlone(QStringLiteral("KargoVer"), {},
+            [](server::CallContext &, const server::Arguments &) -> server::MethodResult {
+                throw server::StorageError("SELECT \n" + std::string(1'000'000, 'x'));
+            });
         QVERIFY(!reply.ok);
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged[0].size() < server::kMaxExcerptChars + 50, qPrintable(QString::number(logged[0].size())));
@@ -370,21 +385,10 @@ private slots:
     // named in the log, and not as the caller's mistake.
     void aMisspelledNameIsAServerFault()
     {
-        static QStringList logged;
-        logged.clear();
-        server::MethodRegistry registry;
-        registry.add(QStringLiteral("KargolarVer"), [](server::CallContext &, const server::Arguments &a) {
-            return server::MethodResult{WireValue::int32(a.integer("gnn")), {}};
-        });
-        const MethodDispatcher dispatcher(std::move(registry));
-        server::SqliteStorageProvider provider(QStringLiteral(":memory:"));
-        const std::unique_ptr<server::Storage> storage = provider.open();
-        server::CallContext context{*storage, &m_dealer};
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-            logged.append(m);
-        });
-        const Reply reply = dispatcher.dispatch(context, callOf(QStringLiteral("KargolarVer"), {WireValue::int32(1)}));
-        qInstallMessageHandler(previous);
+        const auto [reply, logged] = dispatchAlone(QStringLiteral("KargolarVer"), {WireValue::int32(1)},
+            [](server::CallContext &, const server::Arguments &a) {
+                return server::MethodResult{WireValue::int32(a.integer("gnn")), {}};
+            });
         QVERIFY(!reply.ok);
         QCOMPARE(reply.error, QStringLiteral("Sunucu hatası: KargolarVer çalıştırılamadı."));
         QCOMPARE(logged, QStringList{QStringLiteral("KargolarVer failed: KargolarVer has no parameter named \"gnn\"")});
