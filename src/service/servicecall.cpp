@@ -14,6 +14,15 @@ ServiceCall::ServiceCall(ServiceConnection &connection, Source source, Report re
     m_opened = RetryingOpen(m_connection, report == FinalMessage ? 1 : 0, reporter);
 }
 
+ServiceCall::ServiceCall(ServiceConnection &connection, Source source)
+    : m_clone(source == Clone ? connection.Clone() : nullptr),
+      m_connection(m_clone ? *m_clone : connection),
+      m_client(m_connection)
+{
+    m_connection.Open();
+    m_opened = true;
+}
+
 ServiceCall::~ServiceCall()
 {
     close();

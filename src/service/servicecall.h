@@ -37,6 +37,9 @@ public:
     };
 
     ServiceCall(ServiceConnection &connection, Source source, Report report, OpenReporter &reporter);
+    // Opens once, without retrying: an open failure throws (for the windows
+    // whose errors go to the program's error report).
+    ServiceCall(ServiceConnection &connection, Source source);
     ~ServiceCall();
     ServiceCall(const ServiceCall &) = delete;
     ServiceCall &operator=(const ServiceCall &) = delete;
