@@ -1,4 +1,5 @@
 #include "clientoptions.h"
+#include "orderhistorywindow.h"
 #include "tform1.h"
 #include "torvikstyle.h"
 #include "turkishqttexts.h"
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
     ravel::installDialogHost(&dialogHost);
 
     ravel::TForm1 form(options);
+    ravel::OrderHistoryWindow orderHistory(form.bagc, form.sbilgi);
+    form.setOrderHistory(&orderHistory);
     form.Giris();
     // Without a window manager a maximised window keeps its size; give it
     // the screen's working area first.
