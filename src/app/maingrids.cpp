@@ -223,4 +223,30 @@ const QList<GridColumn> &BasketColumns()
     return columns;
 }
 
+const QList<GridColumn> &StatementColumns()
+{
+    // Every cell is text; only the alignment differs.
+    auto aligned = [](const char *field, const char *caption, Qt::Alignment align) {
+        GridColumn c = col(field, caption, true, 1);
+        c.align = align | Qt::AlignVCenter;
+        return c;
+    };
+    const Qt::Alignment left = Qt::AlignLeft;
+    const Qt::Alignment right = Qt::AlignRight;
+    static const QList<GridColumn> columns{
+        hiddenNeverOffered("CARINO", 1),
+        aligned("TARIH", "Tarih", left),
+        aligned("TURADI", "Tür Adı", left),
+        aligned("EVRAK", "Evrak No", left),
+        aligned("BORC", "Borç", right),
+        aligned("ALACAK", "Alacak", right),
+        aligned("KUR", "Kur", left),
+        aligned("BAKIYE", "Bakiye", right),
+        aligned("D", "", Qt::AlignHCenter),
+        hiddenNeverOffered("IDNO", 1),
+        aligned("ACIKLAMA", "Açıklama", left),
+    };
+    return columns;
+}
+
 } // namespace ravel

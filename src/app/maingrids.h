@@ -12,5 +12,6 @@ const QList<GridColumn> &StockListColumns();      // cxGrid1DBTableView1 on "Sto
 const QList<GridColumn> &NewItemColumns();        // cxGridDBTableView5 on "Yeni Stoklar"
 const QList<GridColumn> &CampaignItemColumns();   // cxGridDBTableViewkampanyali on "Kampanyalı Stoklar"
 const QList<GridColumn> &BasketColumns();         // cxGridDBTableView1 on "Sepet"
+const QList<GridColumn> &StatementColumns();      // EKSTRE on "Cari Ekstre"
 
 } // namespace ravel

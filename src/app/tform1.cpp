@@ -6,6 +6,7 @@
 #include "pagecontext.h"
 #include "reachablearea.h"
 #include "searchbar.h"
+#include "statementpage.h"
 #include "stocklistpage.h"
 #include "userkind.h"
 
@@ -193,7 +194,7 @@ void TForm1::buildTabs()
         {MainTab::StockList, m_stockList, "Stok Listesi", 0},
         {MainTab::Basket, m_basket, "Sepet", 8},
         {MainTab::PreviousOrders, placeholderPage("sonceki"), "Önceki Siparişler", 3},
-        {MainTab::Statement, placeholderPage("sccariekstre"), "Cari Ekstre", 1},
+        {MainTab::Statement, new StatementPage(context), "Cari Ekstre", 1},
         {MainTab::NewItems, placeholderPage("syeniler"), "Yeni Stoklar", 10},
         {MainTab::CampaignItems, placeholderPage("skampanyali"), "Kampanyalı Stoklar", 6},
         {MainTab::Announcements, placeholderPage("sTabSheetduyuru"), "Duyurular", 5},

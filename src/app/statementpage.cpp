@@ -1,0 +1,187 @@
+#include "statementpage.h"
+
+#include "maingrids.h"
+
+#include "controls/grid/datagrid.h"
+#include "controls/namedmenu.h"
+#include "forms/statementdocs/tayrinti_fatura.h"
+#include "forms/statementdocs/tayrinti_tahsilat.h"
+#include "service/servicecall.h"
+#include "service/serviceconnection.h"
+#include "utils/async.h"
+#include "utils/dialoghost.h"
+#include "utils/openreporter.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace ravel {
+
+namespace {
+
+const QString kConnectionFailed = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
+
+} // namespace
+
+StatementDocument StatementDocumentKind(const QString &turadi)
+{
+    if (turadi == QLatin1String("Tediye") || turadi == QLatin1String("Tahsilat"))
+        return StatementDocument::Collection;
+    if (turadi.contains(QLatin1String("Fatura")))
+        return StatementDocument::Invoice;
+    return StatementDocument::None;
+}
+
+void BakiyeHesapla(MemTable &table)
+{
+    const int borc = table.fieldIndex(QStringLiteral("BORC"));
+    const int alacak = table.fieldIndex(QStringLiteral("ALACAK"));
+    const int bakiye = table.fieldIndex(QStringLiteral("BAKIYE"));
+    const int d = table.fieldIndex(QStringLiteral("D"));
+    if (borc < 0 || alacak < 0 || bakiye < 0 || d < 0)
+        return;
+    const QVariant none = QStringLiteral(" ");
+    const QVariant debit = QStringLiteral("B");
+    const QVariant credit = QStringLiteral("A");
+    double running = 0;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        // toDouble of an empty cell is 0: such a row leaves the balance as it was.
+        running += table.value(r, borc).toDouble() - table.value(r, alacak).toDouble();
+        table.setValue(r, bakiye, running);
+        table.setValue(r, d, running > 0 ? debit : (running < 0 ? credit : none));
+    }
+    table.first();
+}
+
+StatementPage::StatementPage(const PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("sccariekstre"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    DataGrid *g = EKSTRE = new DataGrid(this);
+    g->setObjectName(QStringLiteral("EKSTRE"));
+    GridOptions options;
+    options.headerHeight = 40;
+    options.rowHeight = 40;
+    options.footer = true;
+    options.sorting = false;   // the rows stay in the order the balance ran
+    options.headerAlign = Qt::AlignCenter;
+    g->setOptions(options);
+    g->setColumns(StatementColumns());
+    g->setSummaries({GridSummary{QStringLiteral("BORC"), SummaryKind::Sum},
+                     GridSummary{QStringLiteral("ALACAK"), SummaryKind::Sum}});
+    g->setTable(&m_ekstre);
+    layout->addWidget(g, 1);
+
+    gifekstre = new QProgressBar(this);
+    gifekstre->setObjectName(QStringLiteral("gifekstre"));
+    gifekstre->setRange(0, 0);
+    gifekstre->setTextVisible(false);
+    gifekstre->setFixedSize(64, 12);
+    gifekstre->hide();
+    layout->addWidget(gifekstre, 0, Qt::AlignHCenter);
+
+    buildMenu();
+    connect(g, &DataGrid::rowDoubleClicked, this, &StatementPage::HareketIncele);
+}
+
+void StatementPage::buildMenu()
+{
+    popekstre = NamedMenu(this, "popekstre", {
+        {"HareketIncele1", QStringLiteral("Hareket İncele")},
+    });
+    connect(MenuAction(popekstre, "HareketIncele1"), &QAction::triggered, this, &StatementPage::HareketIncele);
+    connect(EKSTRE, &DataGrid::contextMenuRequested, popekstre, [this](const QPoint &p) { popekstre->popup(p); });
+}
+
+void StatementPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A restored window shows its pages again: that is no new showing of the tab.
+    if (!event->spontaneous() && !m_loading)
+        TabShown();
+}
+
+void StatementPage::TabShown()
+{
+    gifekstre->show();
+    DataGrid *g = EKSTRE;
+    g->setEnabled(false);
+    g->setTable(nullptr);
+    g->beginUpdate();
+
+    // The worker fills its own table with the columns EKSTRE already has
+    // (reader copy); the continuation moves it in.
+    struct Load {
+        std::unique_ptr<ServiceConnection> con;
+        int carino = 0;
+        MemTable result;
+        bool ok = false;
+    };
+    auto load = std::make_shared<Load>();
+    load->con = m_context.bagc.Clone();
+    load->carino = m_context.sbilgi.CARINO;
+    load->result.setFields(m_ekstre.fields());
+    m_loading = true;
+    Async([load] {
+        try {
+            ServiceCall call(*load->con, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
+            if (!call)
+                return;
+            if (MemTable *reader = call.client().CariEkstreVer(load->carino))
+                load->result.copyFromReader(*reader);
+            else
+                load->result.open();
+            load->ok = true;
+        } catch (const std::exception &) {
+            load->ok = false;
+        }
+    })->Await([self = QPointer<StatementPage>(this), load] {
+        if (!self)
+            return;
+        if (load->ok)
+            self->m_ekstre = std::move(load->result);
+        self->finishLoad(load->ok);
+    });
+}
+
+void StatementPage::finishLoad(bool ok)
+{
+    BakiyeHesapla(m_ekstre);
+    ApplyFloatDisplayFormat(m_ekstre);
+    DataGrid *g = EKSTRE;
+    g->setTable(&m_ekstre);
+    g->endUpdate();
+    g->setEnabled(true);
+    gifekstre->hide();
+    m_loading = false;
+    if (!ok)
+        ShowMessage(kConnectionFailed, MsgKind::Error);
+    emit loaded();
+}
+
+void StatementPage::HareketIncele()
+{
+    const int row = EKSTRE->focusedRow();
+    if (row < 0 || row >= m_ekstre.recordCount())
+        return;
+    const QString turadi = m_ekstre.value(row, QStringLiteral("TURADI")).toString();
+    const int idno = m_ekstre.value(row, QStringLiteral("IDNO")).toInt();
+    switch (StatementDocumentKind(turadi)) {
+    case StatementDocument::Invoice:
+        FaturaAyrintiAc(window(), m_context.bagc, m_context.sbilgi.CARINO, idno);
+        break;
+    case StatementDocument::Collection:
+        TahsilatAyrintiAc(window(), m_context.bagc, idno);
+        break;
+    case StatementDocument::None:
+        break;
+    }
+}
+
+} // namespace ravel
