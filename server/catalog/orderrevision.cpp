@@ -2,6 +2,8 @@
 
 #include "pricing.h"
 
+#include "server/accounting/ledger.h"
+
 #include "server/storage/historystore.h"
 #include "server/storage/orderstore.h"
 
@@ -38,7 +40,8 @@ void changeOrderedQuantity(Storage &storage, int lineNumber, double quantity)
 
 void changeLinePrice(Storage &storage, int lineNumber, double unitPrice, double discount1)
 {
-    storage.history().setPrice(lineNumber, unitPrice, discount1);
+    // A price is money: kept in whole cents like every amount priced from it.
+    storage.history().setPrice(lineNumber, round2(unitPrice), discount1);
     reprice(storage, lineNumber);
 }
 
