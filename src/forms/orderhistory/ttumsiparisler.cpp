@@ -20,44 +20,41 @@ namespace {
 
 enum Offer { Hidden, Offered, Shown };
 
-GridColumn col(const char *field, const char *caption, Offer offer, int weight = 1,
-               CellKind kind = CellKind::Text)
+GridColumn col(const char *field, const char *caption, Offer offer, CellKind kind = CellKind::Text)
 {
     GridColumn c;
     c.field = QString::fromUtf8(field);
     c.caption = QString::fromUtf8(caption);
     c.shown = offer == Shown;
     c.offered = offer != Hidden;
-    c.weight = weight;
     c.kind = kind;
     return c;
 }
 
 constexpr auto N = CellKind::Number;
 
-// The grid's columns in display order; the weights stretch the shown ones
-// over the grid's width.
+// The grid's columns in display order.
 const QList<GridColumn> &OrderHistoryColumns()
 {
     static const QList<GridColumn> columns{
         col("VERILISTARIHI", "Sipariş Tarihi", Shown),
-        col("BARKOD", "Barkod", Shown, 2),
-        col("FINISHKOD", "FinishKod", Shown, 2),
-        col("OEMNO", "OEMNo", Shown, 2),
-        col("STOKADI", "Stok Açıklama", Shown, 3),
-        col("MIKTAR", "Miktar", Shown, 1, N),
-        col("BIRIMFIYAT", "Birim Fiyat", Shown, 1, N),
-        col("TUTAR", "Tutar", Shown, 1, N),
-        col("INDIRIMORANI1", "İn.Oranı%", Shown, 1, N),
-        col("NETBIRIMFIYAT", "Net Fiyat", Shown, 1, N),
-        col("KDV", "", Shown, 1, N),
-        col("VERGITUTARI", "Vergi Tutarı", Shown, 1, N),
-        col("NETTUTAR", "Net Tutar", Shown, 1, N),
+        col("BARKOD", "Barkod", Shown),
+        col("FINISHKOD", "FinishKod", Shown),
+        col("OEMNO", "OEMNo", Shown),
+        col("STOKADI", "Stok Açıklama", Shown),
+        col("MIKTAR", "Miktar", Shown, N),
+        col("BIRIMFIYAT", "Birim Fiyat", Shown, N),
+        col("TUTAR", "Tutar", Shown, N),
+        col("INDIRIMORANI1", "İn.Oranı%", Shown, N),
+        col("NETBIRIMFIYAT", "Net Fiyat", Shown, N),
+        col("KDV", "", Shown, N),
+        col("VERGITUTARI", "Vergi Tutarı", Shown, N),
+        col("NETTUTAR", "Net Tutar", Shown, N),
         col("VEREN", "Veren", Shown),
-        col("TESLIMEDILEN", "Teslim Edilen", Shown, 1, N),
-        col("KALAN", "Kalan Bakiye", Shown, 1, N),
+        col("TESLIMEDILEN", "Teslim Edilen", Shown, N),
+        col("KALAN", "Kalan Bakiye", Shown, N),
         col("ELDEKI", "Eldeki", Hidden),
-        col("DURUM", "Durum", Shown, 1, CellKind::StockState),
+        col("DURUM", "Durum", Shown, CellKind::StockState),
         col("TARIH", "Tarih", Offered),
         col("KUR", "Kur", Offered),
         col("SAAT", "Saat", Offered),
@@ -77,11 +74,11 @@ const QList<GridColumn> &OrderHistoryColumns()
         col("SIPARISNO", "Sipariş No", Hidden),
         col("AKTAR", "", Hidden),
         col("STOKNO", "", Hidden),
-        col("ILKFIYAT", "İlk Fiyat", Hidden, 1, N),
-        col("INDIRIMORANI2", "", Hidden, 1, N),
-        col("INDIRIMORANI3", "", Hidden, 1, N),
-        col("INDIRIMTUTAR", "İndirim Tutar", Hidden, 1, N),
-        col("KURTL", "", Hidden, 1, N),
+        col("ILKFIYAT", "İlk Fiyat", Hidden, N),
+        col("INDIRIMORANI2", "", Hidden, N),
+        col("INDIRIMORANI3", "", Hidden, N),
+        col("INDIRIMTUTAR", "İndirim Tutar", Hidden, N),
+        col("KURTL", "", Hidden, N),
         col("VERENIDNO", "", Hidden),
         col("TESLIMID", "", Hidden),
         col("KARGOID", "", Hidden),
@@ -95,8 +92,8 @@ const QList<GridColumn> &OrderHistoryColumns()
         col("TESLIM", "", Hidden),
         col("KARGO", "", Hidden),
         col("STOKHAR_NO", "", Hidden),
-        col("ALINANSIPARIS", "", Hidden, 1, N),
-        col("VERILENSIPARIS", "", Hidden, 1, N),
+        col("ALINANSIPARIS", "", Hidden, N),
+        col("VERILENSIPARIS", "", Hidden, N),
     };
     return columns;
 }
@@ -185,7 +182,6 @@ void Ttumsiparisler::applyCustomerType(int musteriTipi)
         g->setColumnShown(durum, false);
         g->setColumnOffered(durum, false);
     }
-    g->applyProportionalWidths();
 }
 
 void Ttumsiparisler::Getir()
@@ -199,6 +195,36 @@ void Ttumsiparisler::Getir()
     cxGrid1DBTableView1->refresh();
 }
 
+// The shown columns' widths fitted to their content; stretchColumns scales
+// them to the grid's width.
+void Ttumsiparisler::measureColumns()
+{
+    DataGrid *g = cxGrid1DBTableView1;
+    g->bestFit();
+    m_fitted.clear();
+    for (int c : g->visibleColumnsInOrder())
+        m_fitted.append({c, g->columnWidth(c)});
+    stretchColumns();
+}
+
+void Ttumsiparisler::stretchColumns()
+{
+    DataGrid *g = cxGrid1DBTableView1;
+    int total = 0;
+    for (const auto &[column, width] : m_fitted)
+        total += width;
+    const int room = g->view()->viewport()->width();
+    if (total <= 0 || room <= 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < m_fitted.size(); ++i) {
+        const auto &[column, width] = m_fitted.at(i);
+        const int w = i + 1 == m_fitted.size() ? room - used : int(qint64(width) * room / total);
+        g->setColumnWidth(column, qMax(w, 8));
+        used += w;
+    }
+}
+
 void Ttumsiparisler::Goster()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -206,10 +232,17 @@ void Ttumsiparisler::Goster()
     setGeometry(50, 50, area.width() - 100, area.height() - 150);
 }
 
+// Measured once the rows are laid out in the shown grid.
+void Ttumsiparisler::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    measureColumns();
+}
+
 bool Ttumsiparisler::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cxGrid1DBTableView1 && event->type() == QEvent::Resize)
-        cxGrid1DBTableView1->applyProportionalWidths();
+        stretchColumns();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -9,8 +9,10 @@
 #include "service/transferrecords.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
+#include <utility>
 
 class QPushButton;
 
@@ -49,10 +51,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildGrid();
     QWidget *buildBottom();
+    void measureColumns();
+    void stretchColumns();
+
+    QList<std::pair<int, int>> m_fitted;   // shown column, width fitted to its content
 };
 
 } // namespace ravel
