@@ -116,8 +116,17 @@ private slots:
             TServerMethods1Client client(connectionFor(book));
             const MemTable st = read(client.CariEkstreVer(account));
             QDate previous;
+            QHash<QString, int> rowOfDocument;
             for (int r = 0; r < st.recordCount(); ++r) {
                 const QString kind = st.value(r, "TURADI").toString();
+                const QString evrak = st.value(r, "EVRAK").toString();
+                rowOfDocument.insert(evrak, r);
+                // A return follows its sale, a collection the invoice it pays.
+                const QString paid = st.value(r, "ACIKLAMA").toString().section(QLatin1Char(' '), 0, 0);
+                const QString before = kind == QStringLiteral("İade Faturası") ? QStringLiteral("SF") + evrak.mid(2)
+                                       : kind == QStringLiteral("Tahsilat") ? paid : QString();
+                if (!before.isEmpty() && before.startsWith(QStringLiteral("SF")) && !rowOfDocument.contains(before))
+                    faults << QStringLiteral("%1 row %2: %3 before %4").arg(account).arg(r).arg(evrak, before);
                 const int id = st.value(r, "IDNO").toInt();
                 const QString at = QStringLiteral("%1 row %2 (%3 %4)").arg(account).arg(r).arg(kind).arg(id);
                 const QDate day = st.value(r, "TARIH").toDate();
