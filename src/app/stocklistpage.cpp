@@ -6,6 +6,8 @@
 #include "stockorderhistory.h"
 #include "userkind.h"
 
+#include "forms/balances/tbakiyesiparisler.h"
+
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridwidths.h"
@@ -94,11 +96,13 @@ void StockListPage::buildMenu()
 {
     popstok = NamedMenu(this, "popstok", {
         {"SepeteEkle1", QStringLiteral("Sepete Ekle")},
-        {"SiparisBakiyeleriniz1", QStringLiteral("Sipariş Bakiyeleriniz")},   // bound to no action
+        {"SiparisBakiyeleriniz1", QStringLiteral("Sipariş Bakiyeleriniz")},
         {"SiparisleriGoster1", QStringLiteral("Siparişleri Göster")},
     });
     connect(MenuAction(popstok, "SepeteEkle1"), &QAction::triggered, this, &StockListPage::addFocusedToBasket);
     connect(MenuAction(popstok, "SiparisleriGoster1"), &QAction::triggered, this, &StockListPage::showOrderHistory);
+    connect(MenuAction(popstok, "SiparisBakiyeleriniz1"), &QAction::triggered, this,
+            [this] { ShowBalancesModal(m_context.bagc, m_context.sbilgi, window()); });
     connect(cxGrid1DBTableView1, &DataGrid::contextMenuRequested, popstok,
             [this](const QPoint &p) { popstok->popup(p); });
 }

@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "balancespage.h"
 #include "basketpage.h"
 #include "maingrids.h"
 #include "openingadvertisements.h"
@@ -198,7 +199,7 @@ void TForm1::buildTabs()
         {MainTab::NewItems, placeholderPage("syeniler"), "Yeni Stoklar", 10},
         {MainTab::CampaignItems, placeholderPage("skampanyali"), "Kampanyalı Stoklar", 6},
         {MainTab::Announcements, placeholderPage("sTabSheetduyuru"), "Duyurular", 5},
-        {MainTab::Balances, placeholderPage("sTabbakiyeler"), "Bakiyeler", 7},
+        {MainTab::Balances, new BalancesPage(context), "Bakiyeler", 7},
         {MainTab::VirtualPos, placeholderPage("ss"), "Sanal Pos", 12},
     };
     for (const Tab &tab : tabs) {

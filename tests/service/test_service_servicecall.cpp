@@ -180,6 +180,51 @@ private slots:
         QCOMPARE(reporter.failures, QStringList(11, QStringLiteral("Connection refused")));
         QCOMPARE(reporter.gaveUpCount, gaveUp);
     }
+
+    // The direct open tries once: a refused login throws its message after
+    // one connection, nothing stays open; a good open closes at the end of
+    // the scope, a clone leaving the given connection closed.
+    void directOpenThrowsOnceOrClosesAtTheEnd_data()
+    {
+        QTest::addColumn<ServiceCall::Source>("source");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same, opens") << ServiceCall::Same << false;
+        QTest::newRow("clone, opens") << ServiceCall::Clone << false;
+        QTest::newRow("same, refused") << ServiceCall::Same << true;
+        QTest::newRow("clone, refused") << ServiceCall::Clone << true;
+    }
+    void directOpenThrowsOnceOrClosesAtTheEnd()
+    {
+        QFETCH(ServiceCall::Source, source);
+        QFETCH(bool, refused);
+        FakeServer server;
+        if (refused)
+            server.rejectHello(QStringLiteral("Bu iş istasyonu kayıtlı değil"));
+        server.script("AcilisReklamAdet", {Answer::reply(WireValue::int32(2))});
+        ServiceConnection connection;
+        server.configure(connection);
+
+        QString caught;
+        bool wasOpen = false;
+        try {
+            ServiceCall call(connection, source);
+            QVERIFY(call);
+            wasOpen = call.connection().Connected();
+            QCOMPARE(call.client().AcilisReklamAdet(), 2);
+        } catch (const std::exception &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!connection.Connected());
+        QCOMPARE(server.connectionCount(), 1);
+        if (refused) {
+            QVERIFY2(caught.contains(QStringLiteral("Bu iş istasyonu kayıtlı değil")), qPrintable(caught));
+            QVERIFY(server.requestsFor("AcilisReklamAdet").isEmpty());
+        } else {
+            QVERIFY(caught.isEmpty());
+            QVERIFY(wasOpen);
+            QCOMPARE(server.requestsFor("AcilisReklamAdet").size(), 1);
+        }
+    }
 };
 
 QTEST_MAIN(TestServiceServiceCall)
