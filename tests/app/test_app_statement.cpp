@@ -6,7 +6,6 @@
 // collection's receipt downloaded byte for byte.
 
 #include "appserverprocess.h"
-#include "pdftext.h"
 #include "app/statementpage.h"
 #include "app/tform1.h"
 
@@ -32,7 +31,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +80,17 @@ MemTable balanceTable(const QList<QVariantList> &amounts)
     for (const QVariantList &a : amounts)
         t.appendRow({a.at(0), a.at(1), QVariant(), QVariant()});
     return t;
+}
+
+// The text poppler's pdftotext reads from a file; empty when it is missing.
+QString pdfText(const QString &path)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return QString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 QStringList column(const DataGrid *grid, const char *field)
@@ -402,8 +414,14 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), pdf);
-        if (test::havePoppler())
-            QVERIFY(test::readPdf(pdf, m_home.filePath("read.pdf")).pages >= 1);
+        file.close();
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        {
+            // The receipt shows the payment: its amount as the statement has it.
+            const QString text = pdfText(path);
+            const QString amount = FormatFloat(money, ekstre.value(receiptRow, "ALACAK").toDouble());
+            QVERIFY2(text.contains(amount), qPrintable(amount + QStringLiteral(" not in: ") + text));
+        }
     }
 };
 
