@@ -105,7 +105,8 @@ private slots:
     }
 
     // Each statement row opens its document, and the document carries the
-    // row's kind, number and amount.
+    // row's kind, number and amount; the dealer's own books included, all in
+    // whole cents.
     void everyStatementRowOpensItsDocument()
     {
         QStringList faults;
@@ -115,6 +116,7 @@ private slots:
             const int account = book.account;
             TServerMethods1Client client(connectionFor(book));
             const MemTable st = read(client.CariEkstreVer(account));
+            collectBadMoney(st, QStringLiteral("CariEkstreVer of %1").arg(account), &faults);
             QDate previous;
             QHash<QString, int> rowOfDocument;
             for (int r = 0; r < st.recordCount(); ++r) {
@@ -138,6 +140,8 @@ private slots:
                 if (kind.contains(QStringLiteral("Fatura"))) {
                     const MemTable lines = read(client.FaturaGetir(account, id));
                     const MemTable totals = read(client.FaturaAltGetir(id));
+                    collectBadMoney(lines, at + QStringLiteral(" FaturaGetir"), &faults);
+                    collectBadMoney(totals, at + QStringLiteral(" FaturaAltGetir"), &faults);
                     if (lines.recordCount() == 0 || totals.recordCount() != 1) {
                         faults << at + QStringLiteral(": no document");
                         continue;
@@ -151,6 +155,7 @@ private slots:
                         faults << at + QStringLiteral(": total %1, row %2").arg(totals.value(0, "KDVDAHIL").toDouble()).arg(amount / 100.0);
                 } else if (kind == QStringLiteral("Tahsilat") || kind == QStringLiteral("Tediye")) {
                     const MemTable tah = read(client.Tahsilat(id));
+                    collectBadMoney(tah, at + QStringLiteral(" Tahsilat"), &faults);
                     if (tah.recordCount() != 1) {
                         faults << at + QStringLiteral(": no document");
                         continue;
