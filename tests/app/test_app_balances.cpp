@@ -208,7 +208,10 @@ private slots:
         Tbakiyesiparisler *w = page->benimbakiyesiparisler();
         QVERIFY(w);
         QCOMPARE(dialogs.count(), 0);
-        QVERIFY(!named<QPushButton>(w, "kapat")->isVisible());
+        QVERIFY(!named<QPushButton>(w, "bakiyekapat")->isVisible());
+        // The embedded window brings no second widget of a main-window name.
+        for (const char *name : {"cxGrid1DBTableView1", "lbltoplam", "lblvergi", "ExcelKaydet"})
+            QVERIFY2(form->findChildren<QObject *>(QString::fromLatin1(name)).size() == 1, name);
 
         const MemTable expected = serverBalances();
         QCOMPARE(w->bakiyesepet().recordCount(), expected.recordCount());
@@ -218,10 +221,10 @@ private slots:
             indirim += expected.value(r, "INDIRIMTUTAR").toDouble();
         }
         const double net = cents(tutar) - cents(indirim);
-        QCOMPARE(text(w, "lbltoplam"), FormatFloat("#,###,##0.00", tutar));
-        QCOMPARE(text(w, "lblindirim"), FormatFloat("#,###,##0.00", indirim));
-        QCOMPARE(text(w, "lblara"), FormatFloat("#,###,##0.00", net));
-        QCOMPARE(text(w, "lblgenel"), FormatFloat("#,###,##00.00", cents(net * 1.2)));
+        QCOMPARE(text(w, "bakiyetoplam"), FormatFloat("#,###,##0.00", tutar));
+        QCOMPARE(text(w, "bakiyeindirim"), FormatFloat("#,###,##0.00", indirim));
+        QCOMPARE(text(w, "bakiyeara"), FormatFloat("#,###,##0.00", net));
+        QCOMPARE(text(w, "bakiyegenel"), FormatFloat("#,###,##00.00", cents(net * 1.2)));
         QCOMPARE(w->grid()->footerText(w->grid()->findColumn("VERILISTARIHI")),
                  QString::number(expected.recordCount()));
 
@@ -445,7 +448,7 @@ private slots:
             d->show();
             rows = w->bakiyesepet().recordCount();
             durum = columnOf(*w, "DURUM");
-            named<QPushButton>(w, "kapat")->click();
+            named<QPushButton>(w, "bakiyekapat")->click();
             return d->result();
         });
         MenuAction(named<QMenu>(form.get(), "popstok"), "SiparisBakiyeleriniz1")->trigger();
@@ -503,9 +506,9 @@ private slots:
         f.server.script("BakiyelerVer2", {Answer::reply(WireValue::reader(empty))});
         f.window->BakiyeAlalim();
         QCOMPARE(f.window->bakiyesepet().recordCount(), 0);
-        QCOMPARE(text(f.window.get(), "lbltoplam"), QStringLiteral("0,00"));
-        QCOMPARE(text(f.window.get(), "lblvergi"), QStringLiteral("0,00"));
-        QCOMPARE(text(f.window.get(), "lblgenel"), QStringLiteral("00,00"));
+        QCOMPARE(text(f.window.get(), "bakiyetoplam"), QStringLiteral("0,00"));
+        QCOMPARE(text(f.window.get(), "bakiyevergi"), QStringLiteral("0,00"));
+        QCOMPARE(text(f.window.get(), "bakiyegenel"), QStringLiteral("00,00"));
         QCOMPARE(text(f.window.get(), "lbldurum"), QStringLiteral("Onaylandı"));
     }
 

@@ -82,7 +82,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(ServiceConnection &bagim, const TSonucBilgi
     root->setContentsMargins(0, 0, 0, 0);
 
     DataGrid *g = cxGrid1DBTableView1 = new DataGrid(this);
-    g->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    g->setObjectName(QStringLiteral("cxGridDBTableViewbakiye"));
     GridOptions options;
     options.headerHeight = 40;
     options.rowHeight = 40;
@@ -130,9 +130,9 @@ QWidget *Tbakiyesiparisler::buildBottomPanel()
 
     auto *buttons = new QVBoxLayout;
     kapat = new QPushButton(QStringLiteral("Kapat"), panel);
-    kapat->setObjectName(QStringLiteral("kapat"));
+    kapat->setObjectName(QStringLiteral("bakiyekapat"));
     excel = new QPushButton(QStringLiteral("Excel Kaydet"), panel);
-    excel->setObjectName(QStringLiteral("excelkaydet"));
+    excel->setObjectName(QStringLiteral("bakiyeexcel"));
     for (QPushButton *b : {kapat, excel}) {
         b->setAutoDefault(false);
         b->setMinimumSize(120, 40);
@@ -161,11 +161,11 @@ QWidget *Tbakiyesiparisler::buildTotalsGroup(QWidget *parent)
 {
     auto *group = new QGroupBox(QStringLiteral("Tutar"), parent);
     auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Toplam:"), lbltoplam = valueLabel(group, "lbltoplam", Qt::AlignRight));
-    form->addRow(QStringLiteral("İndirim Toplam:"), lblindirim = valueLabel(group, "lblindirim", Qt::AlignRight));
-    form->addRow(QStringLiteral("Ara Toplam:"), lblara = valueLabel(group, "lblara", Qt::AlignRight));
-    form->addRow(QStringLiteral("Vergi:"), lblvergi = valueLabel(group, "lblvergi", Qt::AlignRight));
-    form->addRow(QStringLiteral("Genel Toplam:"), lblgenel = valueLabel(group, "lblgenel", Qt::AlignRight));
+    form->addRow(QStringLiteral("Toplam:"), lbltoplam = valueLabel(group, "bakiyetoplam", Qt::AlignRight));
+    form->addRow(QStringLiteral("İndirim Toplam:"), lblindirim = valueLabel(group, "bakiyeindirim", Qt::AlignRight));
+    form->addRow(QStringLiteral("Ara Toplam:"), lblara = valueLabel(group, "bakiyeara", Qt::AlignRight));
+    form->addRow(QStringLiteral("Vergi:"), lblvergi = valueLabel(group, "bakiyevergi", Qt::AlignRight));
+    form->addRow(QStringLiteral("Genel Toplam:"), lblgenel = valueLabel(group, "bakiyegenel", Qt::AlignRight));
     return group;
 }
 
