@@ -5,6 +5,7 @@
 #include "maingrids.h"
 #include "openingadvertisements.h"
 #include "pagecontext.h"
+#include "previousorderspage.h"
 #include "reachablearea.h"
 #include "searchbar.h"
 #include "statementpage.h"
@@ -194,7 +195,7 @@ void TForm1::buildTabs()
     const Tab tabs[] = {
         {MainTab::StockList, m_stockList, "Stok Listesi", 0},
         {MainTab::Basket, m_basket, "Sepet", 8},
-        {MainTab::PreviousOrders, placeholderPage("sonceki"), "Önceki Siparişler", 3},
+        {MainTab::PreviousOrders, new PreviousOrdersPage(context), "Önceki Siparişler", 3},
         {MainTab::Statement, new StatementPage(context), "Cari Ekstre", 1},
         {MainTab::NewItems, placeholderPage("syeniler"), "Yeni Stoklar", 10},
         {MainTab::CampaignItems, placeholderPage("skampanyali"), "Kampanyalı Stoklar", 6},
