@@ -29,6 +29,8 @@ void BalancesPage::showEvent(QShowEvent *event)
     SetUpBalances(*m_window, m_context.sbilgi.MusteriTipi, BalancesOpener::Tab);
     m_window->setCloseShown(false);
     layout()->addWidget(m_window);
+    // Created after the page was shown, so it shows itself.
+    m_window->show();
     // A failed load leaves the window empty; the tab stays usable.
     RunReported([this] { m_window->BakiyeAlalim(); });
 }

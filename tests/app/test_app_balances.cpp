@@ -208,6 +208,8 @@ private slots:
         Tbakiyesiparisler *w = page->benimbakiyesiparisler();
         QVERIFY(w);
         QCOMPARE(dialogs.count(), 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->grid()->isVisible());
         QVERIFY(!named<QPushButton>(w, "bakiyekapat")->isVisible());
         // The embedded window brings no second widget of a main-window name.
         for (const char *name : {"cxGrid1DBTableView1", "lbltoplam", "lblvergi", "ExcelKaydet"})
