@@ -225,9 +225,9 @@ const QList<GridColumn> &BasketColumns()
 
 const QList<GridColumn> &StatementColumns()
 {
-    // Every cell is text; only the alignment differs.
-    auto aligned = [](const char *field, const char *caption, Qt::Alignment align) {
-        GridColumn c = col(field, caption, true, 1);
+    // Every cell is text; only the alignment and the share of the width differ.
+    auto aligned = [](const char *field, const char *caption, Qt::Alignment align, int weight = 2) {
+        GridColumn c = col(field, caption, true, weight);
         c.align = align | Qt::AlignVCenter;
         return c;
     };
@@ -240,11 +240,11 @@ const QList<GridColumn> &StatementColumns()
         aligned("EVRAK", "Evrak No", left),
         aligned("BORC", "Borç", right),
         aligned("ALACAK", "Alacak", right),
-        aligned("KUR", "Kur", left),
+        aligned("KUR", "Kur", left, 1),
         aligned("BAKIYE", "Bakiye", right),
-        aligned("D", "", Qt::AlignHCenter),
+        aligned("D", "", Qt::AlignHCenter, 1),
         hiddenNeverOffered("IDNO", 1),
-        aligned("ACIKLAMA", "Açıklama", left),
+        aligned("ACIKLAMA", "Açıklama", left, 5),
     };
     return columns;
 }

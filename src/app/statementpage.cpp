@@ -88,6 +88,20 @@ StatementPage::StatementPage(const PageContext &context, QWidget *parent) : QWid
 
     buildMenu();
     connect(g, &DataGrid::rowDoubleClicked, this, &StatementPage::HareketIncele);
+    g->installEventFilter(this);
+}
+
+// Shares of the grid's width: no walk over the rows, whatever the screen.
+void StatementPage::fitColumns()
+{
+    EKSTRE->applyProportionalWidths();
+}
+
+bool StatementPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EKSTRE && event->type() == QEvent::Resize && !m_loading)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatementPage::buildMenu()
@@ -160,6 +174,7 @@ void StatementPage::finishLoad(bool ok)
     g->setEnabled(true);
     gifekstre->hide();
     m_loading = false;
+    fitColumns();
     if (!ok)
         ShowMessage(kConnectionFailed, MsgKind::Error);
     emit loaded();

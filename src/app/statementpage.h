@@ -48,10 +48,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
     void finishLoad(bool ok);
+    void fitColumns();
 
     PageContext m_context;
     MemTable m_ekstre;

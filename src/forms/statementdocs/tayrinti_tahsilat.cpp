@@ -98,6 +98,7 @@ void Tayrinti_tahsilat::EnIyile()
 {
     ApplyFloatDisplayFormat(m_tah);
     grid->refresh();
+    grid->bestFit();
 }
 
 void Tayrinti_tahsilat::setReceipt(ServiceConnection *con, int sirano)

@@ -23,7 +23,8 @@ public:
     // open (final message on); false when it did not open or a call failed
     // (the grid then stays empty and the receipt number 0).
     bool load(ServiceConnection &con, int idno);
-    // Every floating-point column of TAH gets "#,###,##0.00".
+    // Every floating-point column of TAH gets "#,###,##0.00"; the columns
+    // fit their content.
     void EnIyile();
     // The connection "PDF Al" uses and the receipt number; the button shows
     // only for a number above 0.
