@@ -485,7 +485,8 @@ private slots:
         QFETCH(bool, siparisler);
         QFETCH(bool, durum);
         ServiceConnection none;
-        Tbakiyesiparisler w(none, TSonucBilgisi{});
+        const TSonucBilgisi bilgi;
+        Tbakiyesiparisler w(none, bilgi);
         SetUpBalances(w, tip, tab ? BalancesOpener::Tab : BalancesOpener::Modal);
         auto check = [&](const char *field, bool on) {
             const Visibility v = columnOf(w, field);

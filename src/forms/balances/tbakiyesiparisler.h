@@ -28,7 +28,8 @@ class Tbakiyesiparisler : public QWidget {
     Q_OBJECT
 public:
     // The constructor makes no call; the opener sets the columns and menu
-    // entries it shows, then calls BakiyeAlalim.
+    // entries it shows, then calls BakiyeAlalim. The window reads bilgi when
+    // it calls (an account chosen meanwhile counts), so bilgi must outlive it.
     Tbakiyesiparisler(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWidget *parent = nullptr);
     ~Tbakiyesiparisler() override;
 
@@ -74,7 +75,7 @@ private:
     void exportGrid();
 
     ServiceConnection &m_bagim;
-    TSonucBilgisi m_bilgi;
+    const TSonucBilgisi &m_bilgi;
     MemTable m_bakiyesepet;
     TSiparisDipAyrinti m_asagi;
 
