@@ -176,6 +176,24 @@ private slots:
         QCOMPARE(grid->columnWidth(grid->findColumn("MARKA")), (grid->width() - 30) / 23);
     }
 
+    // "Excel Kaydet" writes the lines grid to the chosen name as .xls;
+    // "Kapat" closes the window.
+    void buttons()
+    {
+        ScriptedDialogHost dialogs;
+        QTemporaryDir dir;
+        dialogs.pushFileName(dir.filePath("siparis.xlsx"));
+        Tayrinti_siparis w(nullptr);
+        w.sepet = *orderLines({{100.0, 10.0}});
+        w.findChild<DataGrid *>("cxGridDBTableView1")->refresh();
+        w.show();
+        w.findChild<QPushButton *>("ExcelKaydet")->click();
+        QVERIFY(QFileInfo(dir.filePath("siparis.xls")).size() > 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath("siparis.xlsx")));
+        w.findChild<QPushButton *>("Kapat")->click();
+        QVERIFY(!w.isVisible());
+    }
+
     // Ac asks for the lines with the account and the footer with 0, then
     // shows the window with both.
     void opensWithLinesAndFooter()
