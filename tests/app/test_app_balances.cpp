@@ -515,6 +515,17 @@ private slots:
         QCOMPARE(text(f.window.get(), "lbldurum"), QStringLiteral("Onaylandı"));
     }
 
+    // "Excel Kaydet" writes the grid to the file the user names.
+    void excelSavesTheGrid()
+    {
+        FakeFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bakiyeler.xls"));
+        f.dialogs.pushFileName(path);
+        named<QPushButton>(f.window.get(), "bakiyeexcel")->click();
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
     // The price dialog works the figures out as the user types.
     void priceDialogFigures_data()
     {
