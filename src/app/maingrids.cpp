@@ -1,6 +1,10 @@
 #include "maingrids.h"
 
+#include "controls/grid/columntable.h"
+
 namespace ravel {
+
+using namespace columntable;
 
 namespace {
 
@@ -8,32 +12,17 @@ namespace {
 GridColumn col(const char *field, const char *caption, bool shown, int weight,
                CellKind kind = CellKind::Text, bool offered = true)
 {
-    GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = QString::fromUtf8(caption);
-    c.shown = shown;
-    c.offered = offered;
-    c.weight = weight;
-    c.kind = kind;
-    return c;
+    return column(field, caption, shown, offered, weight, kind);
 }
 GridColumn hiddenNeverOffered(const char *field, int weight)
 {
-    return col(field, "", false, weight, CellKind::Text, false);
-}
-GridColumn centred(GridColumn c)
-{
-    c.align = Qt::AlignCenter;
-    return c;
+    return never(field, "", CellKind::Text, weight);
 }
 // Shown and offered only for representatives; the login switches them on.
 GridColumn representativesOnly(const char *field)
 {
-    return col(field, "", false, 1, CellKind::Text, false);
+    return never(field);
 }
-
-constexpr auto W = CellKind::WrappedText;
-constexpr auto N = CellKind::Number;
 
 } // namespace
 

@@ -1,32 +1,10 @@
 #include "previousordercolumns.h"
 
+#include "controls/grid/columntable.h"
+
 namespace ravel {
 
-namespace {
-
-GridColumn column(const char *field, const char *caption, bool shown, bool offered,
-                  CellKind kind = CellKind::Text)
-{
-    GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = QString::fromUtf8(caption);
-    c.shown = shown;
-    c.offered = offered;
-    c.kind = kind;
-    return c;
-}
-GridColumn shown(const char *field, const char *caption, CellKind kind = CellKind::Text)
-{
-    return column(field, caption, true, true, kind);
-}
-GridColumn never(const char *field, const char *caption = "")
-{
-    return column(field, caption, false, false);
-}
-
-constexpr auto N = CellKind::Number;
-
-} // namespace
+using namespace columntable;
 
 const QList<GridColumn> &PreviousOrderColumns()
 {
@@ -40,15 +18,15 @@ const QList<GridColumn> &PreviousOrderColumns()
         shown("KARGO", "Kargo Türü"),
         shown("TESLIM", "Teslim"),
         shown("VEREN", "Veren"),
-        column("CARIKOD", "Cari Kod", false, true),
-        column("CARIADI", "Cari Adı", false, true),
-        shown("VERGI", "Vergi Tutarı", N),
-        shown("NETTUTAR", "Net Tutar", N),
-        shown("TUTAR", "Tutar", N),
+        offered("CARIKOD", "Cari Kod"),
+        offered("CARIADI", "Cari Adı"),
+        shown("VERGI", "Vergi Tutarı", 1, N),
+        shown("NETTUTAR", "Net Tutar", 1, N),
+        shown("TUTAR", "Tutar", 1, N),
         shown("DURUM", "Durum"),
         shown("KARGOADI", "Kargo Adı"),
-        shown("VERENINNOTU", "Verenin Notu", CellKind::WrappedText),
-        shown("ALANNOTU", "Alanın Notu", CellKind::WrappedText),
+        shown("VERENINNOTU", "Verenin Notu", 1, W),
+        shown("ALANNOTU", "Alanın Notu", 1, W),
     };
     return columns;
 }

@@ -1,43 +1,14 @@
 #include "orderlinecolumns.h"
 
+#include "controls/grid/columntable.h"
+
 namespace ravel {
 
-namespace {
+using namespace columntable;
 
-GridColumn column(const char *field, const char *caption, bool shown, bool offered, int weight,
-                  CellKind kind = CellKind::Text)
+QList<GridColumn> OrderLineItemColumns()
 {
-    GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = QString::fromUtf8(caption);
-    c.shown = shown;
-    c.offered = offered;
-    c.weight = weight;
-    c.kind = kind;
-    return c;
-}
-GridColumn shown(const char *field, const char *caption, int weight, CellKind kind = CellKind::Text)
-{
-    return column(field, caption, true, true, weight, kind);
-}
-// Off, but the user may switch it on through the header's customization.
-// Weight 1 each, so that a column switched on gets its share of the width.
-GridColumn offered(const char *field, const char *caption = "", CellKind kind = CellKind::Text)
-{
-    return column(field, caption, false, true, 1, kind);
-}
-GridColumn never(const char *field, const char *caption = "")
-{
-    return column(field, caption, false, false, 0);
-}
-
-constexpr auto N = CellKind::Number;
-
-} // namespace
-
-const QList<GridColumn> &OrderLineColumns()
-{
-    static const QList<GridColumn> columns{
+    return {
         shown("VERILISTARIHI", "Sipariş Tarihi", 1),
         shown("BARKOD", "Barkod", 2),
         shown("FINISHKOD", "FinishKod", 2),
@@ -45,8 +16,12 @@ const QList<GridColumn> &OrderLineColumns()
         shown("STOKADI", "Stok Açıklama", 3),
         shown("MIKTAR", "Miktar", 1, N),
         shown("BIRIMFIYAT", "Birim Fiyat", 1, N),
-        shown("TUTAR", "Tutar", 1, N),
-        shown("INDIRIMYAZI", "İn.Oranı%", 2),
+    };
+}
+
+QList<GridColumn> OrderLineAmountColumns()
+{
+    return {
         shown("NETBIRIMFIYAT", "Net Fiyat", 1, N),
         shown("KDV", "", 1, N),
         shown("VERGITUTARI", "Vergi Tutarı", 1, N),
@@ -54,12 +29,12 @@ const QList<GridColumn> &OrderLineColumns()
         shown("VEREN", "Veren", 1),
         shown("TESLIMEDILEN", "Teslim Edilen", 1, N),
         shown("KALAN", "Kalan Bakiye", 1, N),
-        offered("SIPARISNO", "Sipariş No"),
-        offered("TARIH", "Tarih"),
-        offered("INDIRIMORANI1", "İn.Oranı%", N),
-        offered("INDIRIMORANI2", "", N),
-        offered("INDIRIMORANI3", "", N),
-        offered("INDIRIMORANI4", "", N),
+    };
+}
+
+QList<GridColumn> OrderLineStockColumns()
+{
+    return {
         offered("KUR", "Kur"),
         offered("SAAT", "Saat"),
         offered("ACIKLAMA", "Açıklama"),
@@ -74,8 +49,12 @@ const QList<GridColumn> &OrderLineColumns()
         offered("ANAGRUP", "Ana Grup"),
         offered("OZELKOD", "Özel Kod"),
         offered("PKOD"),
-        never("SIRANO"),
-        never("CARINO"),
+    };
+}
+
+QList<GridColumn> OrderLineKeyColumns()
+{
+    return {
         never("AKTAR"),
         never("STOKNO"),
         never("INDIRIMTUTAR", "İndirim Tutar"),
@@ -92,6 +71,30 @@ const QList<GridColumn> &OrderLineColumns()
         never("TESLIM"),
         never("KARGO"),
     };
+}
+
+const QList<GridColumn> &OrderLineColumns()
+{
+    static const QList<GridColumn> columns = OrderLineItemColumns()
+        + QList<GridColumn>{
+            shown("TUTAR", "Tutar", 1, N),
+            shown("INDIRIMYAZI", "İn.Oranı%", 2),
+        }
+        + OrderLineAmountColumns()
+        + QList<GridColumn>{
+            offered("SIPARISNO", "Sipariş No"),
+            offered("TARIH", "Tarih"),
+            offered("INDIRIMORANI1", "İn.Oranı%", N),
+            offered("INDIRIMORANI2", "", N),
+            offered("INDIRIMORANI3", "", N),
+            offered("INDIRIMORANI4", "", N),
+        }
+        + OrderLineStockColumns()
+        + QList<GridColumn>{
+            never("SIRANO"),
+            never("CARINO"),
+        }
+        + OrderLineKeyColumns();
     return columns;
 }
 

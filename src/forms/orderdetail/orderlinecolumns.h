@@ -10,4 +10,11 @@ namespace ravel {
 
 const QList<GridColumn> &OrderLineColumns();
 
+// Runs of that table which the other order-line grids (balances, order
+// history) list too, with the same settings.
+QList<GridColumn> OrderLineItemColumns();   // Sipariş Tarihi .. Birim Fiyat
+QList<GridColumn> OrderLineAmountColumns(); // Net Fiyat .. Kalan Bakiye
+QList<GridColumn> OrderLineStockColumns();  // Kur .. PKOD, offered
+QList<GridColumn> OrderLineKeyColumns();    // AKTAR .. KARGO, never offered
+
 } // namespace ravel

@@ -1,7 +1,9 @@
 #include "ttumsiparisler.h"
 
+#include "controls/grid/columntable.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
+#include "forms/orderdetail/orderlinecolumns.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
@@ -16,85 +18,57 @@
 
 namespace ravel {
 
+using namespace columntable;
+
 namespace {
-
-enum Offer { Hidden, Offered, Shown };
-
-GridColumn col(const char *field, const char *caption, Offer offer, CellKind kind = CellKind::Text)
-{
-    GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = QString::fromUtf8(caption);
-    c.shown = offer == Shown;
-    c.offered = offer != Hidden;
-    c.kind = kind;
-    return c;
-}
-
-constexpr auto N = CellKind::Number;
 
 // The grid's columns in display order.
 const QList<GridColumn> &OrderHistoryColumns()
 {
-    static const QList<GridColumn> columns{
-        col("VERILISTARIHI", "Sipariş Tarihi", Shown),
-        col("BARKOD", "Barkod", Shown),
-        col("FINISHKOD", "FinishKod", Shown),
-        col("OEMNO", "OEMNo", Shown),
-        col("STOKADI", "Stok Açıklama", Shown),
-        col("MIKTAR", "Miktar", Shown, N),
-        col("BIRIMFIYAT", "Birim Fiyat", Shown, N),
-        col("TUTAR", "Tutar", Shown, N),
-        col("INDIRIMORANI1", "İn.Oranı%", Shown, N),
-        col("NETBIRIMFIYAT", "Net Fiyat", Shown, N),
-        col("KDV", "", Shown, N),
-        col("VERGITUTARI", "Vergi Tutarı", Shown, N),
-        col("NETTUTAR", "Net Tutar", Shown, N),
-        col("VEREN", "Veren", Shown),
-        col("TESLIMEDILEN", "Teslim Edilen", Shown, N),
-        col("KALAN", "Kalan Bakiye", Shown, N),
-        col("ELDEKI", "Eldeki", Hidden),
-        col("DURUM", "Durum", Shown, CellKind::StockState),
-        col("TARIH", "Tarih", Offered),
-        col("KUR", "Kur", Offered),
-        col("SAAT", "Saat", Offered),
-        col("ACIKLAMA", "Açıklama", Offered),
-        col("OEM1", "", Offered),
-        col("OEM2", "", Offered),
-        col("OEM3", "", Offered),
-        col("OEM4", "", Offered),
-        col("DIGERADI", "", Offered),
-        col("DPKOD", "", Offered),
-        col("MARKA", "Marka", Offered),
-        col("MODEL", "Model", Offered),
-        col("ANAGRUP", "Ana Grup", Offered),
-        col("OZELKOD", "Özel Kod", Offered),
-        col("PKOD", "", Offered),
-        col("SIRANO", "", Hidden),
-        col("SIPARISNO", "Sipariş No", Hidden),
-        col("AKTAR", "", Hidden),
-        col("STOKNO", "", Hidden),
-        col("ILKFIYAT", "İlk Fiyat", Hidden, N),
-        col("INDIRIMORANI2", "", Hidden, N),
-        col("INDIRIMORANI3", "", Hidden, N),
-        col("INDIRIMTUTAR", "İndirim Tutar", Hidden, N),
-        col("KURTL", "", Hidden, N),
-        col("VERENIDNO", "", Hidden),
-        col("TESLIMID", "", Hidden),
-        col("KARGOID", "", Hidden),
-        col("IDNO", "", Hidden),
-        col("VERENSIRANO", "", Hidden),
-        col("IDNO", "", Hidden),
-        col("CARIKOD", "Cari Kod", Hidden),
-        col("CARIADI", "Cari Adı", Hidden),
-        col("STOK_STOKNO", "", Hidden),
-        col("URETICIKODU", "", Hidden),
-        col("TESLIM", "", Hidden),
-        col("KARGO", "", Hidden),
-        col("STOKHAR_NO", "", Hidden),
-        col("ALINANSIPARIS", "", Hidden, N),
-        col("VERILENSIPARIS", "", Hidden, N),
-    };
+    static const QList<GridColumn> columns = QList<GridColumn>{
+            shown("VERILISTARIHI", "Sipariş Tarihi"),
+            shown("BARKOD", "Barkod"),
+            shown("FINISHKOD", "FinishKod"),
+            shown("OEMNO", "OEMNo"),
+            shown("STOKADI", "Stok Açıklama"),
+            shown("MIKTAR", "Miktar", 1, N),
+            shown("BIRIMFIYAT", "Birim Fiyat", 1, N),
+            shown("TUTAR", "Tutar", 1, N),
+            shown("INDIRIMORANI1", "İn.Oranı%", 1, N),
+        }
+        + OrderLineAmountColumns()
+        + QList<GridColumn>{
+            never("ELDEKI", "Eldeki"),
+            shown("DURUM", "Durum", 1, CellKind::StockState),
+            offered("TARIH", "Tarih"),
+        }
+        + OrderLineStockColumns()
+        + QList<GridColumn>{
+            never("SIRANO"),
+            never("SIPARISNO", "Sipariş No"),
+            never("AKTAR"),
+            never("STOKNO"),
+            never("ILKFIYAT", "İlk Fiyat", N),
+            never("INDIRIMORANI2", "", N),
+            never("INDIRIMORANI3", "", N),
+            never("INDIRIMTUTAR", "İndirim Tutar", N),
+            never("KURTL", "", N),
+            never("VERENIDNO"),
+            never("TESLIMID"),
+            never("KARGOID"),
+            never("IDNO"),
+            never("VERENSIRANO"),
+            never("IDNO"),
+            never("CARIKOD", "Cari Kod"),
+            never("CARIADI", "Cari Adı"),
+            never("STOK_STOKNO"),
+            never("URETICIKODU"),
+            never("TESLIM"),
+            never("KARGO"),
+            never("STOKHAR_NO"),
+            never("ALINANSIPARIS", "", N),
+            never("VERILENSIPARIS", "", N),
+        };
     return columns;
 }
 
