@@ -5,10 +5,10 @@
 // against the fake server, the opener rules per customer type and the
 // figures of the two small dialogs.
 
-#include "appserverprocess.h"
 #include "app/balancespage.h"
 #include "app/tform1.h"
 
+#include "demosession.h"
 #include "named.h"
 
 #include "fakeserver.h"
@@ -26,7 +26,6 @@
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 #include "utils/formats.h"
-#include "utils/machineid.h"
 
 #include <QAction>
 #include <QDialog>
@@ -143,13 +142,13 @@ class BalancesTest : public QObject {
     Q_OBJECT
 
 private:
-    test::AppServerProcess m_server;
-    QString m_machine;
-    TSonucBilgisi m_me;
+    test::DemoSession m_demo;
+    const test::AppServerProcess &m_server = m_demo.server;
+    const TSonucBilgisi &m_me = m_demo.user;
 
     MemTable serverBalances()
     {
-        auto c = test::loggedIn(m_server, m_machine);
+        auto c = test::loggedIn(m_server, m_demo.machine);
         c->Open();
         TServerMethods1Client client(*c);
         MemTable t;
@@ -157,19 +156,12 @@ private:
         return t;
     }
 
+    // The main window signed in as the demo user, its service at port.
     std::unique_ptr<TForm1> mainWindow(quint16 port)
     {
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), port, {}};
-        auto form = std::make_unique<TForm1>(options);
-        if (port == m_server.port()) {
-            const auto login = m_server.login(m_machine);
-            form->bagc.setAuthentication(m_machine, login.user, login.password);
-        }
+        auto form = std::make_unique<TForm1>(test::clientOptionsFor(port));
+        m_demo.signIn(*form);
         form->bagc.setConnectTimeoutMs(300);
-        form->sbilgi = m_me;
-        form->resize(1400, 900);
-        form->show();
         return form;
     }
 
@@ -184,14 +176,8 @@ private slots:
     {
         test::RequireTurkishLocale();
         FixedWorkstation ws;
-        m_machine = MachineId();
         QString error;
-        QVERIFY2(m_server.start({"--register-machine", m_machine + ":0"}, &error), qPrintable(error));
-        auto c = test::loggedIn(m_server, m_machine);
-        c->Open();
-        TServerMethods1Client client(*c);
-        m_me = *client.BuyukGetir(m_machine);
-        c->Close();
+        QVERIFY2(m_demo.start(0, &error), qPrintable(error));
         QVERIFY2(serverBalances().recordCount() >= 3, "the demo account has open balances");
     }
 
@@ -231,7 +217,7 @@ private slots:
                  QString::number(expected.recordCount()));
 
         // The footer follows the focused line's order.
-        auto c = test::loggedIn(m_server, m_machine);
+        auto c = test::loggedIn(m_server, m_demo.machine);
         c->Open();
         TServerMethods1Client client(*c);
         const int last = w->bakiyesepet().recordCount() - 1;

@@ -3,11 +3,11 @@
 // lists every stock, the customer type decides "Eldeki" and "Durum", and a
 // failed load shows the error dialog and no window.
 
-#include "appserverprocess.h"
 #include "app/orderhistorywindow.h"
 #include "app/stocklistpage.h"
 #include "app/tform1.h"
 
+#include "demosession.h"
 #include "named.h"
 
 #include "fixedworkstation.h"
@@ -20,7 +20,6 @@
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
 #include "utils/formats.h"
-#include "utils/machineid.h"
 
 #include <QAction>
 #include <QMenu>
@@ -50,19 +49,9 @@ class OrderHistoryTest : public QObject {
     Q_OBJECT
 
 private:
-    test::AppServerProcess m_server;
-    QString m_machine;
-    TSonucBilgisi m_me;
+    test::DemoSession m_demo;
+    const TSonucBilgisi &m_me = m_demo.user;
     MemTable m_all;   // TumSiparislerVer(own account, 0), read directly
-
-    std::unique_ptr<ServiceConnection> connection()
-    {
-        auto c = std::make_unique<ServiceConnection>();
-        m_server.configure(*c);
-        const auto login = m_server.login(m_machine);
-        c->setAuthentication(m_machine, login.user, login.password);
-        return c;
-    }
 
     // Answers the modal call by reading the window and closing it with "Kapat".
     static void recordWindow(ScriptedDialogHost &dialogs, Shown &shown)
@@ -95,13 +84,10 @@ private slots:
     {
         test::RequireTurkishLocale();
         FixedWorkstation ws;
-        m_machine = MachineId();
         QString error;
-        QVERIFY2(m_server.start({"--register-machine", m_machine + ":0"}, &error), qPrintable(error));
-        auto c = connection();
-        c->Open();
+        QVERIFY2(m_demo.start(0, &error), qPrintable(error));
+        auto c = test::loggedIn(m_demo.server, m_demo.machine);
         TServerMethods1Client client(*c);
-        m_me = *client.BuyukGetir(m_machine);
         m_all.copyFromReader(*client.TumSiparislerVer(m_me.CARINO, 0));
         QSet<int> stocks;
         for (int r = 0; r < m_all.recordCount(); ++r)
@@ -113,17 +99,10 @@ private slots:
     {
         FixedWorkstation ws;
         ScriptedDialogHost dialogs;
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), m_server.port(), {}};
-        TForm1 form(options);
+        TForm1 form(m_demo.options());
         OrderHistoryWindow history(form.bagc, form.sbilgi);
         form.setOrderHistory(&history);
-        const auto login = m_server.login(m_machine);
-        form.bagc.setAuthentication(m_machine, login.user, login.password);
-        form.sbilgi = m_me;
-        form.ApplyUserKind(m_me.MusteriTipi);
-        form.resize(1400, 900);
-        form.show();
+        m_demo.signIn(form);
         auto *stockList = named<StockListPage>(&form, "sstoklistesi");
         DataGrid *grid = named<DataGrid>(&form, "cxGrid1DBTableView1");
         QAction *entry = MenuAction(named<QMenu>(&form, "popstok"), "SiparisleriGoster1");
@@ -166,7 +145,7 @@ private slots:
         ScriptedDialogHost dialogs;
         Shown shown;
         recordWindow(dialogs, shown);
-        auto main = connection();
+        auto main = m_demo.connection();
         Ttumsiparisler::Ac(*main, m_me, 0, nullptr);
         QCOMPARE(shown.count, 1);
         QCOMPARE(shown.stokno, 0);
@@ -204,7 +183,7 @@ private slots:
         ScriptedDialogHost dialogs;
         Shown shown;
         recordWindow(dialogs, shown);
-        auto main = connection();
+        auto main = m_demo.connection();
         TSonucBilgisi bilgi = m_me;
         bilgi.MusteriTipi = kind;
         Ttumsiparisler::Ac(*main, bilgi, 0, nullptr);
@@ -232,7 +211,7 @@ private slots:
         ScriptedDialogHost dialogs;
         Shown shown;
         recordWindow(dialogs, shown);
-        auto main = connection();
+        auto main = m_demo.connection();
         TSonucBilgisi bilgi = m_me;
         QTcpServer silent;
         if (serverThere) {

@@ -2,11 +2,11 @@
 // search with Turkish letters, double click, quantity 3 and Enter, select
 // the line, "Gönder", choose delivery, cargo type and firm, "Evet".
 
-#include "appserverprocess.h"
 #include "app/basketpage.h"
 #include "app/stocklistpage.h"
 #include "app/tform1.h"
 
+#include "demosession.h"
 #include "named.h"
 
 #include "fixedworkstation.h"
@@ -19,7 +19,6 @@
 #include "forms/orderconfirm/tonaysip.h"
 #include "service/servermethods1client.h"
 #include "forms/stockdetail/tstokayarinti.h"
-#include "utils/machineid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,26 +43,11 @@ private slots:
     {
         FixedWorkstation ws;
         ScriptedDialogHost dialogs;
-        const QString machine = MachineId();
-        test::AppServerProcess server;
+        test::DemoSession demo;
         QString error;
-        QVERIFY2(server.start({"--register-machine", machine + ":3"}, &error), qPrintable(error));
-        const auto login = server.login(machine);
-
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-        TForm1 form(options);
-        form.bagc.setAuthentication(machine, login.user, login.password);
-        {
-            ServiceConnection con;
-            server.configure(con);
-            con.Open();
-            TServerMethods1Client client(con);
-            form.sbilgi = *client.BuyukGetir(machine);
-        }
-        form.ApplyUserKind(form.sbilgi.MusteriTipi);
-        form.resize(1400, 900);
-        form.show();
+        QVERIFY2(demo.start(3, &error), qPrintable(error));
+        TForm1 form(demo.options());
+        demo.signIn(form);
         auto *araedit = named<QLineEdit>(&form, "araedit");
         auto *stockList = named<StockListPage>(&form, "sstoklistesi");
         auto *lblgeneltoplam = named<QLabel>(&form, "lblgeneltoplam");
@@ -144,10 +128,8 @@ private slots:
         QCOMPARE(basket.sepet().recordCount(), 0);
 
         // The server holds the order with that line.
-        ServiceConnection con;
-        server.configure(con);
-        con.setAuthentication(machine, login.user, login.password);
-        con.Open();
+        const auto own = test::loggedIn(demo.server, demo.machine);
+        ServiceConnection &con = *own;
         TServerMethods1Client client(con);
         const MemTable *orders = client.OncekiSiparisler(form.sbilgi.CARINO);
         QVERIFY(orders && orders->recordCount() > 0);

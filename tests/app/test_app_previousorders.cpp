@@ -3,15 +3,13 @@
 // and the representative's note; against the fake server a failed reload
 // that keeps the rows, and what the pop-up menu's entries ask for.
 
-#include "appserverprocess.h"
 #include "app/previousorderspage.h"
 #include "app/tform1.h"
 
+#include "demosession.h"
+#include "fakemainwindow.h"
 #include "named.h"
 
-#include "fakeserver.h"
-#include "fixedworkstation.h"
-#include "scripteddialoghost.h"
 #include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
@@ -23,7 +21,6 @@
 #include "forms/orderhistory/ttumsiparisler.h"
 #include "service/servermethods1client.h"
 #include "utils/formats.h"
-#include "utils/machineid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -70,27 +67,12 @@ std::shared_ptr<MemTable> orderRows(const QList<int> &numbers)
     return t;
 }
 
-// The real main window pointed at the fake server, acting for account 53.
-struct FakeFixture {
-    FixedWorkstation ws;
-    ScriptedDialogHost dialogs;
-    FakeServer server;
-    std::unique_ptr<TForm1> form;
-    PreviousOrdersPage *page = nullptr;
-    DataGrid *grid = nullptr;
+// The main window on the fake server with the tab's grid and its entries.
+struct FakeFixture : test::FakeMainWindow {
+    PreviousOrdersPage *page = named<PreviousOrdersPage>(form.get(), "sonceki");
+    DataGrid *grid = named<DataGrid>(form.get(), "ONCEKILER");
 
-    FakeFixture()
-    {
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-        form = std::make_unique<TForm1>(options);
-        form->sbilgi.CARINO = 53;
-        form->sbilgi.MusteriTipi = 0;
-        form->bagc.setConnectTimeoutMs(300);
-        form->show();
-        page = named<PreviousOrdersPage>(form.get(), "sonceki");
-        grid = named<DataGrid>(form.get(), "ONCEKILER");
-    }
+    FakeFixture() : FakeMainWindow(0) {}
     QAction *entry(const char *name) const { return MenuAction(named<QMenu>(form.get(), "poponceki"), name); }
 };
 
@@ -108,23 +90,13 @@ private slots:
     {
         FixedWorkstation ws;
         ScriptedDialogHost dialogs;
-        const QString machine = MachineId();
-        test::AppServerProcess server;
+        test::DemoSession demo;
         QString error;
-        QVERIFY2(server.start({"--stocks", "2000", "--register-machine", machine + ":0"}, &error), qPrintable(error));
-        const auto login = server.login(machine);
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-        TForm1 form(options);
-        form.bagc.setAuthentication(machine, login.user, login.password);
-        ServiceConnection con;
-        server.configure(con);
-        con.setAuthentication(machine, login.user, login.password);
-        con.Open();
-        form.sbilgi = *TServerMethods1Client(con).BuyukGetir(machine);
-        form.ApplyUserKind(form.sbilgi.MusteriTipi);
-        form.resize(1400, 900);
-        form.show();
+        QVERIFY2(demo.start(0, &error, {"--stocks", "2000"}), qPrintable(error));
+        TForm1 form(demo.options());
+        demo.signIn(form);
+        const auto own = test::loggedIn(demo.server, demo.machine);
+        ServiceConnection &con = *own;
 
         auto *page = named<PreviousOrdersPage>(&form, "sonceki");
         auto *grid = named<DataGrid>(&form, "ONCEKILER");

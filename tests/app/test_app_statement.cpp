@@ -5,16 +5,14 @@
 // the demo account's statement, an invoice with its header and totals, and a
 // collection's receipt downloaded byte for byte.
 
-#include "appserverprocess.h"
 #include "app/statementpage.h"
 #include "app/tform1.h"
 
+#include "demosession.h"
+#include "fakemainwindow.h"
 #include "named.h"
 
-#include "fakeserver.h"
-#include "fixedworkstation.h"
 #include "recordingshell.h"
-#include "scripteddialoghost.h"
 #include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
@@ -26,7 +24,6 @@
 #include "forms/statementdocs/tayrinti_tahsilat.h"
 #include "service/servermethods1client.h"
 #include "utils/formats.h"
-#include "utils/machineid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -102,26 +99,11 @@ QStringList column(const DataGrid *grid, const char *field)
     return out;
 }
 
-// The main window on the fake server, acting for account 53.
-struct Fixture {
-    FixedWorkstation ws;
-    ScriptedDialogHost dialogs;
-    FakeServer server;
-    std::unique_ptr<TForm1> form;
-    StatementPage *page = nullptr;
-    DataGrid *grid = nullptr;
+// The main window on the fake server with the statement tab and its grid.
+struct Fixture : test::FakeMainWindow {
+    StatementPage *page = named<StatementPage>(form.get(), "sccariekstre");
+    DataGrid *grid = named<DataGrid>(form.get(), "EKSTRE");
 
-    Fixture()
-    {
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-        form = std::make_unique<TForm1>(options);
-        form->sbilgi.CARINO = 53;
-        form->bagc.setConnectTimeoutMs(300);
-        form->show();
-        page = named<StatementPage>(form.get(), "sccariekstre");
-        grid = named<DataGrid>(form.get(), "EKSTRE");
-    }
     // Shows the tab (or shows it again) and waits for the load.
     bool showTab()
     {
@@ -319,23 +301,13 @@ private slots:
         FixedWorkstation ws;
         ScriptedDialogHost dialogs;
         RecordingShell shell;
-        const QString machine = MachineId();
-        test::AppServerProcess server;
+        test::DemoSession demo;
         QString error;
-        QVERIFY2(server.start({"--stocks", "2000", "--register-machine", machine + ":0"}, &error), qPrintable(error));
-        const auto login = server.login(machine);
-        ClientOptions options;
-        options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-        TForm1 form(options);
-        form.bagc.setAuthentication(machine, login.user, login.password);
-        ServiceConnection own;
-        server.configure(own);
-        own.setAuthentication(machine, login.user, login.password);
-        own.Open();
-        TServerMethods1Client client(own);
-        form.sbilgi = *client.BuyukGetir(machine);
-        form.resize(1400, 900);
-        form.show();
+        QVERIFY2(demo.start(0, &error, {"--stocks", "2000"}), qPrintable(error));
+        TForm1 form(demo.options());
+        demo.signIn(form);
+        const auto own = test::loggedIn(demo.server, demo.machine);
+        TServerMethods1Client client(*own);
 
         auto *page = named<StatementPage>(&form, "sccariekstre");
         auto *grid = named<DataGrid>(&form, "EKSTRE");
