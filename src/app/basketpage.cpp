@@ -1,5 +1,6 @@
 #include "basketpage.h"
 
+#include "listload.h"
 #include "basketentry.h"
 #include "maingrids.h"
 #include "ordersend.h"
@@ -13,7 +14,6 @@
 #include "controls/namedmenu.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
-#include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/formats.h"
 #include "utils/openreporter.h"
@@ -217,42 +217,23 @@ bool BasketPage::eventFilter(QObject *watched, QEvent *event)
 void BasketPage::TabShown()
 {
     lbluyarbakiye->clear();
-    sepetanimasyon->show();
-    DataGrid *g = cxGridDBTableView1;
-    g->setEnabled(false);
-    g->setTable(nullptr);
-    g->beginUpdate();
     CariBakiyeUyariBak(m_context.bagc, m_context.sbilgi.CARINO, lbluyarbakiye);
-
-    struct Load {
-        std::unique_ptr<ServiceConnection> con;
-        int carino = 0;
-        MemTable result;
-        bool ok = false;
+    ListLoad load;
+    load.grid = cxGridDBTableView1;
+    load.busy = sepetanimasyon;
+    load.list = &m_sepet;
+    load.fill = LoadBasket;
+    load.arrived = [this](bool ok) {
+        if (ok)
+            refreshView();
     };
-    auto load = std::make_shared<Load>();
-    load->con = m_context.bagc.Clone();
-    load->carino = m_context.sbilgi.CARINO;
+    load.done = [this](bool) {
+        m_loading = false;
+        fitColumns();
+        emit loaded();
+    };
     m_loading = true;
-    Async([load] {
-        load->ok = LoadBasket(*load->con, load->carino, load->result);
-    })->Await([self = QPointer<BasketPage>(this), load] {
-        if (!self)
-            return;
-        BasketPage &page = *self;
-        if (load->ok) {
-            page.m_sepet = std::move(load->result);
-            page.refreshView();
-        }
-        DataGrid *g = page.cxGridDBTableView1;
-        g->setEnabled(true);
-        g->setTable(&page.m_sepet);
-        g->endUpdate();
-        page.sepetanimasyon->hide();
-        page.m_loading = false;
-        page.fitColumns();
-        emit page.loaded();
-    });
+    StartListLoad(this, m_context.bagc, m_context.sbilgi.CARINO, std::move(load));
 }
 
 bool BasketPage::SepetGetir()

@@ -1,5 +1,6 @@
 #include "previousorderspage.h"
 
+#include "listload.h"
 #include "previousordercolumns.h"
 
 #include "controls/grid/datagrid.h"
@@ -10,14 +11,12 @@
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
-#include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/openreporter.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -115,43 +114,20 @@ void PreviousOrdersPage::OncekileriGetir()
     if (m_loading)
         return;
     m_loading = true;
-    gifoncekiler->show();
-    DataGrid *g = m_grid;
-    g->setEnabled(false);
-    g->setTable(nullptr);
-    g->beginUpdate();
-
-    struct Load {
-        std::unique_ptr<ServiceConnection> con;
-        int carino = 0;
-        MemTable table;
-        bool ok = false;
-    };
-    auto load = std::make_shared<Load>();
-    load->con = m_context.bagc.Clone();
-    load->carino = m_context.sbilgi.CARINO;
-    // The columns of the earlier fills, so the reader copy keeps them.
-    load->table.setFields(m_onceki.fields());
-    Async([load] {
-        load->ok = LoadPreviousOrders(*load->con, load->carino, load->table);
-        load->con.reset();
-    })->Await([self = QPointer<PreviousOrdersPage>(this), load] {
-        if (!self)
-            return;
-        PreviousOrdersPage &page = *self;
-        if (load->ok)
-            page.m_onceki = std::move(load->table);
-        DataGrid *g = page.m_grid;
-        g->setTable(&page.m_onceki);
-        g->endUpdate();
-        g->setEnabled(true);
-        page.fitColumns();
-        page.gifoncekiler->hide();
-        page.m_loading = false;
-        if (!load->ok)
+    ListLoad load;
+    load.grid = m_grid;
+    load.busy = gifoncekiler;
+    load.list = &m_onceki;
+    load.keepColumns = true;
+    load.fill = LoadPreviousOrders;
+    load.done = [this](bool ok) {
+        fitColumns();
+        m_loading = false;
+        if (!ok)
             ShowMessage(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"), MsgKind::Error);
-        emit page.loaded(load->ok);
-    });
+        emit loaded(ok);
+    };
+    StartListLoad(this, m_context.bagc, m_context.sbilgi.CARINO, std::move(load));
 }
 
 // Best fit, then the two note columns at a fixed width (their text wraps).

@@ -1,5 +1,6 @@
 #include "statementpage.h"
 
+#include "listload.h"
 #include "maingrids.h"
 
 #include "controls/grid/datagrid.h"
@@ -8,13 +9,11 @@
 #include "forms/statementdocs/tayrinti_tahsilat.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
-#include "utils/async.h"
 #include "utils/dialoghost.h"
 #include "utils/openreporter.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -24,6 +23,23 @@ namespace ravel {
 namespace {
 
 const QString kConnectionFailed = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
+
+// Fills `into` with the account's statement rows through the clone.
+bool LoadStatement(ServiceConnection &clone, int carino, MemTable &into)
+{
+    try {
+        ServiceCall call(clone, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
+        if (!call)
+            return false;
+        if (MemTable *reader = call.client().CariEkstreVer(carino))
+            into.copyFromReader(*reader);
+        else
+            into.open();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -123,61 +139,25 @@ void StatementPage::showEvent(QShowEvent *event)
 
 void StatementPage::TabShown()
 {
-    gifekstre->show();
-    DataGrid *g = EKSTRE;
-    g->setEnabled(false);
-    g->setTable(nullptr);
-    g->beginUpdate();
-
-    // The worker fills its own table with the columns EKSTRE already has
-    // (reader copy); the continuation moves it in.
-    struct Load {
-        std::unique_ptr<ServiceConnection> con;
-        int carino = 0;
-        MemTable result;
-        bool ok = false;
+    ListLoad load;
+    load.grid = EKSTRE;
+    load.busy = gifekstre;
+    load.list = &m_ekstre;
+    load.keepColumns = true;
+    load.fill = LoadStatement;
+    load.arrived = [this](bool) {
+        BakiyeHesapla(m_ekstre);
+        ApplyFloatDisplayFormat(m_ekstre);
     };
-    auto load = std::make_shared<Load>();
-    load->con = m_context.bagc.Clone();
-    load->carino = m_context.sbilgi.CARINO;
-    load->result.setFields(m_ekstre.fields());
+    load.done = [this](bool ok) {
+        m_loading = false;
+        fitColumns();
+        if (!ok)
+            ShowMessage(kConnectionFailed, MsgKind::Error);
+        emit loaded();
+    };
     m_loading = true;
-    Async([load] {
-        try {
-            ServiceCall call(*load->con, ServiceCall::Same, ServiceCall::NoFinalMessage, dialogOpenReporter());
-            if (!call)
-                return;
-            if (MemTable *reader = call.client().CariEkstreVer(load->carino))
-                load->result.copyFromReader(*reader);
-            else
-                load->result.open();
-            load->ok = true;
-        } catch (const std::exception &) {
-            load->ok = false;
-        }
-    })->Await([self = QPointer<StatementPage>(this), load] {
-        if (!self)
-            return;
-        if (load->ok)
-            self->m_ekstre = std::move(load->result);
-        self->finishLoad(load->ok);
-    });
-}
-
-void StatementPage::finishLoad(bool ok)
-{
-    BakiyeHesapla(m_ekstre);
-    ApplyFloatDisplayFormat(m_ekstre);
-    DataGrid *g = EKSTRE;
-    g->setTable(&m_ekstre);
-    g->endUpdate();
-    g->setEnabled(true);
-    gifekstre->hide();
-    m_loading = false;
-    fitColumns();
-    if (!ok)
-        ShowMessage(kConnectionFailed, MsgKind::Error);
-    emit loaded();
+    StartListLoad(this, m_context.bagc, m_context.sbilgi.CARINO, std::move(load));
 }
 
 void StatementPage::HareketIncele()

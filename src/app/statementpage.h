@@ -52,7 +52,6 @@ protected:
 
 private:
     void buildMenu();
-    void finishLoad(bool ok);
     void fitColumns();
 
     PageContext m_context;
