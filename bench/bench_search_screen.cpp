@@ -4,22 +4,19 @@
 // alone; and re-laying the stock list's columns on a resize with 20,000
 // rows against a list of one screenful (the layout must not walk the rows).
 
-#include "appserverprocess.h"
+#include "benchscreen.h"
 #include "benchsupport.h"
 #include "app/stocklistpage.h"
 #include "app/tform1.h"
 
 #include "controls/grid/datagrid.h"
-#include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
 #include "utils/openreporter.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <cstdio>
 
@@ -27,32 +24,10 @@ using namespace ravel;
 
 int main(int argc, char **argv)
 {
-    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString machine = QStringLiteral("BENCH-PC");
-    test::AppServerProcess server;
-    QString error;
-    if (!server.start({"--register-machine", machine + ":3"}, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    bench::ScreenBench bench(argc, argv);
+    if (!bench.start(3))
         return 1;
-    }
-    const auto login = server.login(machine);
-
-    ClientOptions options;
-    options.service = {QStringLiteral("127.0.0.1"), server.port(), {}};
-    TForm1 form(options);
-    form.bagc.setAuthentication(machine, login.user, login.password);
-    {
-        ServiceConnection con;
-        server.configure(con);
-        con.Open();
-        TServerMethods1Client client(con);
-        form.sbilgi = *client.BuyukGetir(machine);
-    }
-    form.resize(1400, 900);
-    form.show();
-    QTest::qWait(50);
+    TForm1 &form = *bench.form;
     auto *araedit = form.findChild<QLineEdit *>(QStringLiteral("araedit"));
     auto *stockList = form.findChild<StockListPage *>(QStringLiteral("sstoklistesi"));
     auto *stockGrid = form.findChild<DataGrid *>(QStringLiteral("cxGrid1DBTableView1"));

@@ -8,7 +8,7 @@
 // The bench account's statement is filled up to 10,000 rows through the
 // server's own storage on the database file, before the measuring starts.
 
-#include "benchserver.h"
+#include "benchscreen.h"
 #include "benchsupport.h"
 #include "app/statementpage.h"
 #include "app/tform1.h"
@@ -18,16 +18,14 @@
 #include "server/sqlite/sqlitestorage.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/storage.h"
-#include "service/largebuffers.h"
 #include "service/memtable.h"
 #include "service/retryingopen.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
 #include "utils/openreporter.h"
 
-#include <QApplication>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -63,32 +61,15 @@ void fillStatement(const QString &databaseFile, int account, int rows)
 
 int main(int argc, char **argv)
 {
-    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString machine = QStringLiteral("BENCH-PC");
-    bench::BenchServer server;
-    QString error;
-    if (!server.start(2000, {machine + QStringLiteral(":0")}, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    QTemporaryDir dir;   // the database file outlives the server
+    bench::ScreenBench bench(argc, argv);
+    const QString databaseFile = dir.filePath(QStringLiteral("bench.db"));
+    bench.demo.server.setDatabase(databaseFile);
+    if (!bench.start(0, {QStringLiteral("--stocks"), QStringLiteral("2000")}))
         return 1;
-    }
+    TForm1 &form = *bench.form;
+    fillStatement(databaseFile, form.sbilgi.CARINO, kRows);
 
-    ClientOptions options;
-    TForm1 form(options);
-    {
-        const std::unique_ptr<ServiceConnection> con = server.connect(machine);
-        TServerMethods1Client client(*con);
-        form.sbilgi = *client.BuyukGetir(machine);
-        form.bagc.setHostName(con->hostName());
-        form.bagc.setPort(con->port());
-        form.bagc.setAuthentication(con->machineId(), con->userName(), con->password());
-    }
-    fillStatement(server.databaseFile(), form.sbilgi.CARINO, kRows);
-
-    form.resize(1400, 900);
-    form.show();
-    QTest::qWait(50);
     auto *tabs = form.findChild<BadgeTabWidget *>(QStringLiteral("sayfalar"));
     auto *page = form.findChild<StatementPage *>(QStringLiteral("sccariekstre"));
     auto *grid = form.findChild<DataGrid *>(QStringLiteral("EKSTRE"));
