@@ -13,6 +13,7 @@
 #include "named.h"
 
 #include "recordingshell.h"
+#include "temporaryhome.h"
 #include "turkishlocale.h"
 
 #include "controls/badgetabwidget.h"
@@ -31,7 +32,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ravel;
@@ -127,15 +127,13 @@ struct Fixture : test::FakeMainWindow {
 class StatementTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    test::TemporaryHome m_home;
 
 private slots:
     void initTestCase()
     {
         test::RequireTurkishLocale();
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        QVERIFY(m_home.install());
     }
 
     void balancePass_data()

@@ -6,6 +6,7 @@
 #include "fakeserver.h"
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
+#include "temporaryhome.h"
 #include "turkishlocale.h"
 
 #include "controls/grid/datagrid.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ravel;
@@ -58,17 +58,14 @@ QString labelText(const QWidget *w, const char *name)
 class StatementDocsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    test::TemporaryHome m_home;
 
 private slots:
     void initTestCase()
     {
         test::RequireTurkishLocale();
         // The documents folder is a folder of this test, made by the download.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
-        qunsetenv("XDG_DOCUMENTS_DIR");
+        QVERIFY(m_home.install());
     }
 
     void receiptPathIsInTheDocumentsFolder()
