@@ -1,6 +1,10 @@
 #pragma once
-// SepetToplamHesapla's arithmetic: the totals of the selected basket lines
-// (SEC = 1), rounded to two decimals after every line.
+// SepetToplamlari's arithmetic: the totals of the selected basket lines
+// (SEC = 1), rounded to two decimals after every line. The record is the
+// order detail's; here the tax is the sum of the lines' VERGITUTARI and the
+// grand total is (toplam - indirim) + vergi.
+
+#include "forms/orderdetail/ordertotals.h"
 
 #include <QLocale>
 
@@ -8,13 +12,7 @@ namespace ravel {
 
 class MemTable;
 
-struct BasketTotals {
-    double toplam = 0;    // T: sum of TUTAR
-    double indirim = 0;   // I: sum of INDIRIMTUTAR
-    double ara = 0;       // T - I
-    double vergi = 0;     // V: sum of VERGITUTARI
-    double genel = 0;     // (T - I) + V
-};
+using BasketTotals = OrderTotals;
 
 BasketTotals SepetToplamlari(const MemTable &sepet, const QLocale &loc = QLocale());
 
