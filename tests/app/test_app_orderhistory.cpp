@@ -43,6 +43,42 @@ struct Shown {
     bool eldekiShown = false, eldekiOffered = false, durumShown = false, durumOffered = false;
 };
 
+// Answers the modal call by reading the window and closing it with "Kapat".
+void recordWindow(ScriptedDialogHost &dialogs, Shown &shown)
+{
+    dialogs.setModalHook([&shown](QObject *w) {
+        auto *d = qobject_cast<Ttumsiparisler *>(w);
+        if (!d)
+            return 0;
+        ++shown.count;
+        d->show();
+        DataGrid *g = named<DataGrid>(d, "cxGrid1DBTableView1");
+        shown.stokno = d->stokno;
+        shown.title = d->windowTitle();
+        shown.rows = d->bakiyesepet;
+        shown.footerCount = g->footerText(g->findColumn("VERILISTARIHI"));
+        shown.footerMiktar = g->footerText(g->findColumn("MIKTAR"));
+        shown.footerKalan = g->footerText(g->findColumn("KALAN"));
+        const int eldeki = g->findColumn("ELDEKI"), durum = g->findColumn("DURUM");
+        shown.eldekiShown = g->isColumnShown(eldeki);
+        shown.eldekiOffered = g->isColumnOffered(eldeki);
+        shown.durumShown = g->isColumnShown(durum);
+        shown.durumOffered = g->isColumnOffered(durum);
+        named<QPushButton>(d, "Kapat")->click();
+        return d->result();
+    });
+}
+
+// One opening of the window: the dialogs answered by recordWindow() and a
+// connection of the demo user, not yet opened.
+struct Opening {
+    ScriptedDialogHost dialogs;
+    Shown shown;
+    std::unique_ptr<ServiceConnection> main;
+
+    explicit Opening(const test::DemoSession &demo) : main(demo.connection()) { recordWindow(dialogs, shown); }
+};
+
 } // namespace
 
 class OrderHistoryTest : public QObject {
@@ -52,32 +88,6 @@ private:
     test::DemoSession m_demo;
     const TSonucBilgisi &m_me = m_demo.user;
     MemTable m_all;   // TumSiparislerVer(own account, 0), read directly
-
-    // Answers the modal call by reading the window and closing it with "Kapat".
-    static void recordWindow(ScriptedDialogHost &dialogs, Shown &shown)
-    {
-        dialogs.setModalHook([&shown](QObject *w) {
-            auto *d = qobject_cast<Ttumsiparisler *>(w);
-            if (!d)
-                return 0;
-            ++shown.count;
-            d->show();
-            DataGrid *g = named<DataGrid>(d, "cxGrid1DBTableView1");
-            shown.stokno = d->stokno;
-            shown.title = d->windowTitle();
-            shown.rows = d->bakiyesepet;
-            shown.footerCount = g->footerText(g->findColumn("VERILISTARIHI"));
-            shown.footerMiktar = g->footerText(g->findColumn("MIKTAR"));
-            shown.footerKalan = g->footerText(g->findColumn("KALAN"));
-            const int eldeki = g->findColumn("ELDEKI"), durum = g->findColumn("DURUM");
-            shown.eldekiShown = g->isColumnShown(eldeki);
-            shown.eldekiOffered = g->isColumnOffered(eldeki);
-            shown.durumShown = g->isColumnShown(durum);
-            shown.durumOffered = g->isColumnOffered(durum);
-            named<QPushButton>(d, "Kapat")->click();
-            return d->result();
-        });
-    }
 
 private slots:
     void initTestCase()
@@ -142,26 +152,23 @@ private slots:
     // sums in the footer.
     void zeroListsEveryStock()
     {
-        ScriptedDialogHost dialogs;
-        Shown shown;
-        recordWindow(dialogs, shown);
-        auto main = m_demo.connection();
-        Ttumsiparisler::Ac(*main, m_me, 0, nullptr);
-        QCOMPARE(shown.count, 1);
-        QCOMPARE(shown.stokno, 0);
-        QCOMPARE(shown.rows.recordCount(), m_all.recordCount());
+        Opening o(m_demo);
+        Ttumsiparisler::Ac(*o.main, m_me, 0, nullptr);
+        QCOMPARE(o.shown.count, 1);
+        QCOMPARE(o.shown.stokno, 0);
+        QCOMPARE(o.shown.rows.recordCount(), m_all.recordCount());
         for (int r = 0; r < m_all.recordCount(); ++r)
-            QCOMPARE(shown.rows.value(r, "STOKHAR_NO"), m_all.value(r, "STOKHAR_NO"));
+            QCOMPARE(o.shown.rows.value(r, "STOKHAR_NO"), m_all.value(r, "STOKHAR_NO"));
         double miktar = 0, kalan = 0;
         for (int r = 0; r < m_all.recordCount(); ++r) {
             miktar += m_all.value(r, "MIKTAR").toDouble();
             kalan += m_all.value(r, "KALAN").toDouble();
         }
-        QCOMPARE(shown.footerCount, QString::number(m_all.recordCount()));
-        QCOMPARE(shown.footerMiktar, FormatFloat(QStringLiteral("#,###,##0.00"), miktar));
-        QCOMPARE(shown.footerKalan, FormatFloat(QStringLiteral("#,###,##0.00"), kalan));
-        QVERIFY(!main->Connected());
-        QCOMPARE(dialogs.count(), 1);   // the window only, no message
+        QCOMPARE(o.shown.footerCount, QString::number(m_all.recordCount()));
+        QCOMPARE(o.shown.footerMiktar, FormatFloat(QStringLiteral("#,###,##0.00"), miktar));
+        QCOMPARE(o.shown.footerKalan, FormatFloat(QStringLiteral("#,###,##0.00"), kalan));
+        QVERIFY(!o.main->Connected());
+        QCOMPARE(o.dialogs.count(), 1);   // the window only, no message
     }
 
     void customerTypeDecidesEldekiAndDurum_data()
@@ -180,18 +187,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, eldeki);
         QFETCH(bool, durum);
-        ScriptedDialogHost dialogs;
-        Shown shown;
-        recordWindow(dialogs, shown);
-        auto main = m_demo.connection();
+        Opening o(m_demo);
         TSonucBilgisi bilgi = m_me;
         bilgi.MusteriTipi = kind;
-        Ttumsiparisler::Ac(*main, bilgi, 0, nullptr);
-        QCOMPARE(shown.count, 1);
-        QCOMPARE(shown.eldekiShown, eldeki);
-        QCOMPARE(shown.eldekiOffered, eldeki);
-        QCOMPARE(shown.durumShown, durum);
-        QCOMPARE(shown.durumOffered, durum);
+        Ttumsiparisler::Ac(*o.main, bilgi, 0, nullptr);
+        QCOMPARE(o.shown.count, 1);
+        QCOMPARE(o.shown.eldekiShown, eldeki);
+        QCOMPARE(o.shown.eldekiOffered, eldeki);
+        QCOMPARE(o.shown.durumShown, durum);
+        QCOMPARE(o.shown.durumOffered, durum);
     }
 
     // A refused account (server error) and a server that is not there (open
@@ -208,10 +212,7 @@ private slots:
     {
         QFETCH(bool, serverThere);
         QFETCH(QString, message);
-        ScriptedDialogHost dialogs;
-        Shown shown;
-        recordWindow(dialogs, shown);
-        auto main = m_demo.connection();
+        Opening o(m_demo);
         TSonucBilgisi bilgi = m_me;
         QTcpServer silent;
         if (serverThere) {
@@ -220,17 +221,17 @@ private slots:
             QVERIFY(silent.listen(QHostAddress::LocalHost));
             const quint16 port = silent.serverPort();
             silent.close();   // nothing listens there now
-            main->setPort(port);
-            main->setConnectTimeoutMs(500);
+            o.main->setPort(port);
+            o.main->setConnectTimeoutMs(500);
         }
-        Ttumsiparisler::Ac(*main, bilgi, 0, nullptr);
-        QCOMPARE(shown.count, 0);
-        QCOMPARE(dialogs.count(), 1);
-        QCOMPARE(dialogs.last().kind, DialogCall::Message);
-        QCOMPARE(dialogs.last().msgKind, MsgKind::Error);
+        Ttumsiparisler::Ac(*o.main, bilgi, 0, nullptr);
+        QCOMPARE(o.shown.count, 0);
+        QCOMPARE(o.dialogs.count(), 1);
+        QCOMPARE(o.dialogs.last().kind, DialogCall::Message);
+        QCOMPARE(o.dialogs.last().msgKind, MsgKind::Error);
         if (!message.isEmpty())
-            QCOMPARE(dialogs.last().text, message);
-        QVERIFY(!dialogs.last().text.isEmpty());
+            QCOMPARE(o.dialogs.last().text, message);
+        QVERIFY(!o.dialogs.last().text.isEmpty());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<Ttumsiparisler *>(w));
     }
