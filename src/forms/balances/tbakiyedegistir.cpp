@@ -1,5 +1,6 @@
 #include "tbakiyedegistir.h"
 
+#include "changebuttons.h"
 #include "service/memtable.h"
 
 #include <QFormLayout>
@@ -41,18 +42,7 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
     auto *root = new QVBoxLayout(this);
     root->addWidget(buildLinePanel());
     root->addWidget(buildQuantityPanel());
-    auto *buttons = new QHBoxLayout;
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    degistir->setObjectName(QStringLiteral("degistir"));
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    vazgec->setObjectName(QStringLiteral("vazgec"));
-    for (QPushButton *b : {degistir, vazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    root->addLayout(buttons);
-    connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    root->addLayout(BuildChangeButtons(this, degistir, vazgec));
     adet->installEventFilter(this);
     adet->findChild<QLineEdit *>()->installEventFilter(this);
 }

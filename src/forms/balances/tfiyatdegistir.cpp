@@ -1,5 +1,6 @@
 #include "tfiyatdegistir.h"
 
+#include "changebuttons.h"
 #include "utils/formats.h"
 
 #include <QDoubleSpinBox>
@@ -60,18 +61,7 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget *owner) : QDialog(owner, Qt::Tool)
     form->addRow(QStringLiteral("Net Fiyat:"), LBLNET);
     form->addRow(QStringLiteral("KDV Dahil Fiyat:"), LABELKDV);
     root->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    degistir->setObjectName(QStringLiteral("degistir"));
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    vazgec->setObjectName(QStringLiteral("vazgec"));
-    for (QPushButton *b : {degistir, vazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    root->addLayout(buttons);
-    connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    root->addLayout(BuildChangeButtons(this, degistir, vazgec));
     for (QDoubleSpinBox *f : {_fiyat, _iskonto}) {
         f->installEventFilter(this);
         f->findChild<QLineEdit *>()->installEventFilter(this);
