@@ -8,6 +8,7 @@
 
 #include "demosession.h"
 #include "fakemainwindow.h"
+#include "memtables.h"
 #include "named.h"
 
 #include "turkishlocale.h"
@@ -56,15 +57,12 @@ QList<int> idnos(const MemTable &t)
 
 std::shared_ptr<MemTable> orderRows(const QList<int> &numbers)
 {
-    auto t = std::make_shared<MemTable>();
-    t->addField("CARINO", FieldType::Integer);
-    t->addField("IDNO", FieldType::Integer);
-    t->addField("TUTAR", FieldType::Float);
-    t->addField("VERENINNOTU", FieldType::String);
+    QList<MemTable::Row> rows;
     for (int n : numbers)
-        t->appendRow({53, n, 100.0 * n, "not"});
-    t->open();
-    return t;
+        rows.append({53, n, 100.0 * n, "not"});
+    return test::memTable({{"CARINO", FieldType::Integer}, {"IDNO", FieldType::Integer},
+                           {"TUTAR", FieldType::Float}, {"VERENINNOTU", FieldType::String}},
+                          rows);
 }
 
 // The main window on the fake server with the tab's grid and its entries.

@@ -10,6 +10,7 @@
 
 #include "demosession.h"
 #include "fakemainwindow.h"
+#include "memtables.h"
 #include "named.h"
 
 #include "recordingshell.h"
@@ -49,22 +50,19 @@ struct Movement {
 
 // A statement as the server sends it; BAKIYE and D carry values the
 // client must overwrite.
-std::shared_ptr<MemTable> statementRows(const QList<Movement> &rows)
+std::shared_ptr<MemTable> statementRows(const QList<Movement> &movements)
 {
-    auto t = std::make_shared<MemTable>();
-    const QList<std::pair<const char *, FieldType>> fields{
-        {"CARINO", FieldType::Integer}, {"TARIH", FieldType::Date}, {"TURADI", FieldType::String},
-        {"EVRAK", FieldType::String}, {"BORC", FieldType::Float}, {"ALACAK", FieldType::Float},
-        {"KUR", FieldType::String}, {"BAKIYE", FieldType::Float}, {"D", FieldType::String},
-        {"IDNO", FieldType::Integer}, {"ACIKLAMA", FieldType::String}};
-    for (const auto &[name, type] : fields)
-        t->addField(QString::fromLatin1(name), type);
-    int n = 0;
-    for (const Movement &m : rows)
-        t->appendRow({53, QDate(2024, 1, 1).addDays(n++), QString::fromUtf8(m.turadi), QStringLiteral("E-%1").arg(n),
-                      m.borc, m.alacak, "TL", 999.0, "X", m.idno, ""});
-    t->open();
-    return t;
+    QList<MemTable::Row> rows;
+    for (const Movement &m : movements) {
+        const int n = int(rows.size());
+        rows.append({53, QDate(2024, 1, 1).addDays(n), QString::fromUtf8(m.turadi), QStringLiteral("E-%1").arg(n + 1),
+                     m.borc, m.alacak, "TL", 999.0, "X", m.idno, ""});
+    }
+    return test::memTable({{"CARINO", FieldType::Integer}, {"TARIH", FieldType::Date}, {"TURADI", FieldType::String},
+                           {"EVRAK", FieldType::String}, {"BORC", FieldType::Float}, {"ALACAK", FieldType::Float},
+                           {"KUR", FieldType::String}, {"BAKIYE", FieldType::Float}, {"D", FieldType::String},
+                           {"IDNO", FieldType::Integer}, {"ACIKLAMA", FieldType::String}},
+                          rows);
 }
 
 MemTable balanceTable(const QList<QVariantList> &amounts)

@@ -5,6 +5,7 @@
 // when the server fails (fake server).
 
 #include "fakeserver.h"
+#include "memtables.h"
 #include "scripteddialoghost.h"
 #include "turkishlocale.h"
 
@@ -31,18 +32,13 @@ struct Amounts {
 
 std::shared_ptr<MemTable> orderLines(const QList<Amounts> &lines)
 {
-    auto t = std::make_shared<MemTable>();
-    t->addField("VERILISTARIHI", FieldType::Date);
-    t->addField("BARKOD", FieldType::String);
-    t->addField("MIKTAR", FieldType::Float);
-    t->addField("TUTAR", FieldType::Float);
-    t->addField("INDIRIMTUTAR", FieldType::Float);
-    t->addField("KALAN", FieldType::Float);
-    int n = 0;
+    QList<MemTable::Row> rows;
     for (const Amounts &a : lines)
-        t->appendRow({QDate(2026, 3, 1), QString("ARM.%1").arg(++n), 2.0, a.tutar, a.indirim, 1.0});
-    t->open();
-    return t;
+        rows.append({QDate(2026, 3, 1), QString("ARM.%1").arg(rows.size() + 1), 2.0, a.tutar, a.indirim, 1.0});
+    return test::memTable({{"VERILISTARIHI", FieldType::Date}, {"BARKOD", FieldType::String},
+                           {"MIKTAR", FieldType::Float}, {"TUTAR", FieldType::Float},
+                           {"INDIRIMTUTAR", FieldType::Float}, {"KALAN", FieldType::Float}},
+                          rows);
 }
 
 QStringList labelTexts(const QWidget *w)

@@ -4,6 +4,7 @@
 // an older file gone first, an open failure to the error report).
 
 #include "fakeserver.h"
+#include "memtables.h"
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 #include "temporaryhome.h"
@@ -28,17 +29,6 @@ using test::FakeServer;
 using Answer = FakeServer::Answer;
 
 namespace {
-
-std::shared_ptr<MemTable> table(const QList<std::pair<const char *, FieldType>> &fields, const QList<MemTable::Row> &rows)
-{
-    auto t = std::make_shared<MemTable>();
-    for (const auto &[name, type] : fields)
-        t->addField(QString::fromUtf8(name), type);
-    for (const MemTable::Row &r : rows)
-        t->appendRow(r);
-    t->open();
-    return t;
-}
 
 QByteArray pdfBytes(int n)
 {
@@ -151,7 +141,7 @@ private slots:
         ScriptedDialogHost dialogs;
         RecordingShell shell;
         FakeServer server;
-        server.script("Tahsilat", {Answer::reply(WireValue::reader(table(
+        server.script("Tahsilat", {Answer::reply(WireValue::reader(test::memTable(
             {{"Tarih", FieldType::Date}, {"Türü", FieldType::String}, {"Cins", FieldType::String},
              {"Vade", FieldType::Date}, {"Tutar", FieldType::Float}, {"Açıklama", FieldType::String}},
             {{QDate(2024, 3, 5), "Tahsilat", "Kredi Kartı", QDate(2024, 3, 5), 1234.5, "Sanal pos"}})))});
@@ -231,16 +221,16 @@ private slots:
     {
         ScriptedDialogHost dialogs;
         FakeServer server;
-        const QList<std::pair<const char *, FieldType>> lineFields{
+        const test::Columns lineFields{
             {"OEMNO", FieldType::String}, {"STOKADI", FieldType::String}, {"STOKHAR_MIKTAR", FieldType::Float},
             {"STOKHAR_NETTLTUTAR", FieldType::Float}, {"STOKHAR_HAREKETTARIHI", FieldType::Date},
             {"STOKHAR_HAREKETTIPI2", FieldType::String}, {"SATICIADI", FieldType::String},
             {"EVRAKNO", FieldType::String}, {"STOKHAR_VADE", FieldType::Integer}};
-        server.script("FaturaGetir", {Answer::reply(WireValue::reader(table(lineFields, {
+        server.script("FaturaGetir", {Answer::reply(WireValue::reader(test::memTable(lineFields, {
             {"OEM-1", "FREN DİSKİ", 2.0, 1500.0, QDate(2024, 4, 2), "Satış Faturası", "AYŞE YILMAZ", "F-000123", 30},
             {"OEM-2", "BALATA", 3.0, 2000.25, QDate(2024, 4, 2), "Satış Faturası", "AYŞE YILMAZ", "F-000123", 30},
         })))});
-        server.script("FaturaAltGetir", {Answer::reply(WireValue::reader(table(
+        server.script("FaturaAltGetir", {Answer::reply(WireValue::reader(test::memTable(
             {{"TOPLAM", FieldType::Float}, {"TOPLAMINDIRIM", FieldType::Float}, {"MATRAH", FieldType::Float},
              {"KDVTUTAR", FieldType::Float}, {"KDVDAHIL", FieldType::Float}},
             {{4000.0, 499.75, 3500.25, 700.05, 4200.3}})))});
