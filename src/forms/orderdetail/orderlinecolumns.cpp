@@ -52,18 +52,20 @@ QList<GridColumn> OrderLineStockColumns()
     };
 }
 
-QList<GridColumn> OrderLineKeyColumns()
+QList<GridColumn> OrderLineIdColumns()
 {
     return {
-        never("AKTAR"),
-        never("STOKNO"),
-        never("INDIRIMTUTAR", "İndirim Tutar"),
-        never("KURTL"),
         never("VERENIDNO"),
         never("TESLIMID"),
         never("KARGOID"),
         never("IDNO"),
         never("VERENSIRANO"),
+    };
+}
+
+QList<GridColumn> OrderLineAccountColumns()
+{
+    return {
         never("CARIKOD", "Cari Kod"),
         never("CARIADI", "Cari Adı"),
         never("STOK_STOKNO"),
@@ -71,6 +73,17 @@ QList<GridColumn> OrderLineKeyColumns()
         never("TESLIM"),
         never("KARGO"),
     };
+}
+
+QList<GridColumn> OrderLineKeyColumns()
+{
+    return QList<GridColumn>{
+               never("AKTAR"),
+               never("STOKNO"),
+               never("INDIRIMTUTAR", "İndirim Tutar"),
+               never("KURTL"),
+           }
+        + OrderLineIdColumns() + OrderLineAccountColumns();
 }
 
 const QList<GridColumn> &OrderLineColumns()

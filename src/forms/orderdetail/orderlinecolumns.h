@@ -16,5 +16,7 @@ QList<GridColumn> OrderLineItemColumns();   // Sipariş Tarihi .. Birim Fiyat
 QList<GridColumn> OrderLineAmountColumns(); // Net Fiyat .. Kalan Bakiye
 QList<GridColumn> OrderLineStockColumns();  // Kur .. PKOD, offered
 QList<GridColumn> OrderLineKeyColumns();    // AKTAR .. KARGO, never offered
+QList<GridColumn> OrderLineIdColumns();     // VERENIDNO .. VERENSIRANO, never offered
+QList<GridColumn> OrderLineAccountColumns(); // Cari Kod .. KARGO, never offered
 
 } // namespace ravel

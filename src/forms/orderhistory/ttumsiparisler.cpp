@@ -53,18 +53,13 @@ const QList<GridColumn> &OrderHistoryColumns()
             never("INDIRIMORANI3", "", N),
             never("INDIRIMTUTAR", "İndirim Tutar", N),
             never("KURTL", "", N),
-            never("VERENIDNO"),
-            never("TESLIMID"),
-            never("KARGOID"),
+        }
+        + OrderLineIdColumns()
+        + QList<GridColumn>{
             never("IDNO"),
-            never("VERENSIRANO"),
-            never("IDNO"),
-            never("CARIKOD", "Cari Kod"),
-            never("CARIADI", "Cari Adı"),
-            never("STOK_STOKNO"),
-            never("URETICIKODU"),
-            never("TESLIM"),
-            never("KARGO"),
+        }
+        + OrderLineAccountColumns()
+        + QList<GridColumn>{
             never("STOKHAR_NO"),
             never("ALINANSIPARIS", "", N),
             never("VERILENSIPARIS", "", N),
