@@ -14,6 +14,7 @@
 
 #include "forms/customerselection/customerselection.h"
 #include "forms/login/tgirisform.h"
+#include "forms/reports/traporform.h"
 
 #include "controls/badgetabwidget.h"
 #include "controls/grid/datagrid.h"
@@ -169,6 +170,7 @@ QWidget *TForm1::buildHeader()
         m_searchBar->focusBox();
     });
     connect(Cikis1, &QAction::triggered, this, &QWidget::close);
+    connect(Raporlar1, &QAction::triggered, this, [this] { Traporform::Ac(bagc, sbilgi, this); });
 
     auto *genelmenu = new QToolButton(header);
     genelmenu->setObjectName(QStringLiteral("genelmenu"));
