@@ -1,5 +1,6 @@
 #include "basketpage.h"
 
+#include "controls/busyindicator.h"
 #include "listload.h"
 #include "basketentry.h"
 #include "maingrids.h"
@@ -109,12 +110,7 @@ QWidget *BasketPage::buildBottom()
     auto *strip = new QHBoxLayout;
     HepsiniSec = button("HepsiniSec", QStringLiteral("Hepsini Seç"), bottom);
     SecimleriKaldir = button("SecimleriKaldir", QStringLiteral("Seçimleri Kaldır"), bottom);
-    sepetanimasyon = new QProgressBar(bottom);
-    sepetanimasyon->setObjectName(QStringLiteral("sepetanimasyon"));
-    sepetanimasyon->setRange(0, 0);
-    sepetanimasyon->setTextVisible(false);
-    sepetanimasyon->setFixedSize(64, 12);
-    sepetanimasyon->hide();
+    sepetanimasyon = BusyIndicator("sepetanimasyon", bottom);
     lbluyarbakiye = new QLabel(bottom);
     lbluyarbakiye->setObjectName(QStringLiteral("lbluyarbakiye"));
     QFont warn(QStringLiteral("Tahoma"));

@@ -1,5 +1,6 @@
 #include "previousorderspage.h"
 
+#include "controls/busyindicator.h"
 #include "listload.h"
 #include "previousordercolumns.h"
 
@@ -58,12 +59,7 @@ PreviousOrdersPage::PreviousOrdersPage(const PageContext &context, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *strip = new QHBoxLayout;
-    gifoncekiler = new QProgressBar(this);
-    gifoncekiler->setObjectName(QStringLiteral("gifoncekiler"));
-    gifoncekiler->setRange(0, 0);
-    gifoncekiler->setTextVisible(false);
-    gifoncekiler->setFixedSize(64, 12);
-    gifoncekiler->hide();
+    gifoncekiler = BusyIndicator("gifoncekiler", this);
     strip->addWidget(gifoncekiler);
     strip->addStretch(1);
     layout->addLayout(strip);

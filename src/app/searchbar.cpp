@@ -1,5 +1,6 @@
 #include "searchbar.h"
 
+#include "controls/busyindicator.h"
 #include "searchkeyfilter.h"
 
 #include <QComboBox>
@@ -49,12 +50,7 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent)
     comdepartman->setObjectName(QStringLiteral("comdepartman"));
     comdepartman->setEditable(false);
     comdepartman->setMinimumWidth(160);
-    aramaanimasyon = new QProgressBar(this);
-    aramaanimasyon->setObjectName(QStringLiteral("aramaanimasyon"));
-    aramaanimasyon->setRange(0, 0);
-    aramaanimasyon->setTextVisible(false);
-    aramaanimasyon->setFixedSize(48, 12);
-    aramaanimasyon->hide();
+    aramaanimasyon = BusyIndicator("aramaanimasyon", this, 48);
 
     row->addWidget(araedit);
     row->addWidget(SpeedButton2);

@@ -1,5 +1,6 @@
 #include "statementpage.h"
 
+#include "controls/busyindicator.h"
 #include "listload.h"
 #include "maingrids.h"
 
@@ -94,12 +95,7 @@ StatementPage::StatementPage(const PageContext &context, QWidget *parent) : QWid
     g->setTable(&m_ekstre);
     layout->addWidget(g, 1);
 
-    gifekstre = new QProgressBar(this);
-    gifekstre->setObjectName(QStringLiteral("gifekstre"));
-    gifekstre->setRange(0, 0);
-    gifekstre->setTextVisible(false);
-    gifekstre->setFixedSize(64, 12);
-    gifekstre->hide();
+    gifekstre = BusyIndicator("gifekstre", this);
     layout->addWidget(gifekstre, 0, Qt::AlignHCenter);
 
     buildMenu();

@@ -1,5 +1,6 @@
 #include "tgirisform.h"
 
+#include "controls/busyindicator.h"
 #include "utils/async.h"
 #include "forms/customerselection/customerselection.h"
 #include "asteriskpasswordstyle.h"
@@ -131,12 +132,7 @@ void Tgirisform::buildButtons()
     connect(Button1, &QPushButton::clicked, this, &Tgirisform::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tgirisform::Button2Click);
 
-    RxGIFAnimator1 = new QProgressBar(this);
-    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
-    RxGIFAnimator1->setRange(0, 0);
-    RxGIFAnimator1->setTextVisible(false);
-    RxGIFAnimator1->setFixedSize(48, 12);
-    RxGIFAnimator1->hide();
+    RxGIFAnimator1 = BusyIndicator("RxGIFAnimator1", this, 48);
 }
 
 // Sized to the content; "Giriş" first in the tab order.
