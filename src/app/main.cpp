@@ -4,6 +4,8 @@
 #include "torvikstyle.h"
 #include "turkishqttexts.h"
 
+#include "forms/customerselection/tseccari.h"
+
 #include "service/largebuffers.h"
 #include "utils/dialoghost.h"
 #include "utils/gui/widgetdialoghost.h"
@@ -46,6 +48,8 @@ int main(int argc, char *argv[])
     ravel::TForm1 form(options);
     ravel::OrderHistoryWindow orderHistory(form.bagc, form.sbilgi);
     form.setOrderHistory(&orderHistory);
+    ravel::TseccariSelection customerSelection;
+    form.setCustomerSelection(&customerSelection);
     form.Giris();
     // Without a window manager a maximised window keeps its size; give it
     // the screen's working area first.

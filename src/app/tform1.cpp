@@ -13,6 +13,7 @@
 #include "userkind.h"
 
 #include "forms/customerselection/customerselection.h"
+#include "forms/customerselection/tseccari.h"
 #include "forms/login/tgirisform.h"
 #include "forms/reports/traporform.h"
 
@@ -153,6 +154,13 @@ QWidget *TForm1::buildHeader()
     BaskaCariSec->setObjectName(QStringLiteral("BaskaCariSec"));
     BaskaCariSec->hide();
     row->addWidget(BaskaCariSec);
+    // Without a pick the same account is refreshed; "Vazgeç" ends the program.
+    connect(BaskaCariSec, &QPushButton::clicked, this, [this] {
+        Tseccari::Ac(bagc, sbilgi, this);
+        AnaBilgiAl();
+        m_basket->SepetGetir();
+        m_stockList->accountChanged();
+    });
 
     QMenu *genelpopup = NamedMenu(this, "genelpopup", {
         {"MailGonder1", QStringLiteral("Mail Gönder")},

@@ -14,9 +14,9 @@ void SetUpBalances(Tbakiyesiparisler &window, int musteriTipi, BalancesOpener op
         window.setColumnShown(QStringLiteral("ILKFIYAT"), true);
         window.setPriceChangeShown(true);
     }
-    if (musteriTipi == 1 || musteriTipi == 2) {
+    if (musteriTipi == 1 || musteriTipi == 2 || opener == BalancesOpener::CustomerSelection) {
         window.setColumnShown(QStringLiteral("ELDEKI"), true);
-        if (opener == BalancesOpener::Tab) {
+        if (opener != BalancesOpener::Modal) {
             window.setColumnShown(QStringLiteral("ALINANSIPARIS"), true);
             window.setColumnShown(QStringLiteral("VERILENSIPARIS"), true);
         }
@@ -25,7 +25,8 @@ void SetUpBalances(Tbakiyesiparisler &window, int musteriTipi, BalancesOpener op
         window.setColumnShown(QStringLiteral("DURUM"), false);
 }
 
-void ShowBalancesModal(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWidget *parent, bool maximized)
+void ShowBalancesModal(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWidget *parent, bool maximized,
+                       BalancesOpener opener)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("bakiyesiparislerpencere"));
@@ -35,7 +36,7 @@ void ShowBalancesModal(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWi
     auto *window = new Tbakiyesiparisler(bagim, bilgi, &dialog);
     layout->addWidget(window);
     QObject::connect(window, &Tbakiyesiparisler::closeRequested, &dialog, &QDialog::accept);
-    SetUpBalances(*window, bilgi.MusteriTipi, BalancesOpener::Modal);
+    SetUpBalances(*window, bilgi.MusteriTipi, opener);
     if (!RunReported([window] { window->BakiyeAlalim(); }))
         return;
     if (maximized)

@@ -99,8 +99,9 @@ private:
 };
 
 // Where the window is opened from: the tab also shows the ordered and
-// given quantities to representatives.
-enum class BalancesOpener { Tab, Modal };
+// given quantities to representatives; the customer selection shows them
+// and "Eldeki" to every user.
+enum class BalancesOpener { Tab, Modal, CustomerSelection };
 // The columns and entries an opener switches by customer type: "İlk Fiyat"
 // and "Fiyat Değiştir" for type 2, "Eldeki" for types 1 and 2 (and, from
 // the tab, ALINANSIPARIS and VERILENSIPARIS), no "Durum" for type 3.
@@ -110,6 +111,6 @@ void SetUpBalances(Tbakiyesiparisler &window, int musteriTipi, BalancesOpener op
 // customer type of bilgi, loaded, placed by Goster or maximized. A failed load is reported through the program's
 // error report and no window is shown.
 void ShowBalancesModal(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWidget *parent,
-                       bool maximized = false);
+                       bool maximized = false, BalancesOpener opener = BalancesOpener::Modal);
 
 } // namespace ravel
