@@ -12,9 +12,12 @@ namespace {
 
 const QString kFilledKey = QStringLiteral("demo_filled");
 
-// Dealers per kind in the demo set; representatives come one per kind 1 and 2.
+// Users per kind in the demo set, dealers and representatives alike.
 constexpr int kDealersPerKind = 2;
-constexpr int kAccounts = 56;
+constexpr int kRepresentativesPerKind = 2;
+// Dozens of customers for each representative, enough to fill every list
+// of the customer selection.
+constexpr int kAccounts = 116;
 // Representatives the demo accounts are spread over.
 constexpr int kRepresentatives = 4;
 
@@ -41,7 +44,7 @@ void DemoDataBuilder::fill()
             newAccount();
         QList<User> users;
         for (int kind : kKinds) {
-            const int count = IsRepresentative(kind) ? 1 : kDealersPerKind;
+            const int count = IsRepresentative(kind) ? kRepresentativesPerKind : kDealersPerKind;
             for (int i = 0; i < count; ++i)
                 users.append(createUser(kind));
         }
@@ -113,6 +116,7 @@ Account DemoDataBuilder::newAccount()
     a.address1 = QStringLiteral("%1 SANAYİ SİTESİ %2. BLOK").arg(a.district).arg(i % 9 + 1);
     a.address2 = QStringLiteral("NO: %1").arg(i * 7 % 120 + 1);
     a.phone1 = QStringLiteral("0212 %1 %2 %3").arg(500 + i).arg(10 + i % 90).arg(30 + i % 70);
+    a.phone2 = QStringLiteral("0216 %1 %2 %3").arg(300 + i * 3 % 600).arg(10 + i * 7 % 90).arg(20 + i % 80);
     a.fax1 = QStringLiteral("0212 %1 %2 %3").arg(500 + i).arg(10 + i % 90).arg(31 + i % 68);
     a.gsm = QStringLiteral("0533 %1 %2 %3").arg(300 + i * 13 % 600).arg(10 + i % 90).arg(40 + i % 60);
     a.taxOffice = a.district + QStringLiteral(" V.D.");

@@ -41,7 +41,7 @@ public:
             return;
         m_storage.customers().setProfile(m_account, QStringLiteral("B%1").arg(1 + m_index % 4),
                                          kMainGroups.at(m_index % kMainGroups.size()), account->city,
-                                         m_index % 3 == 0 ? account->fax1 : QString());
+                                         account->fax1);
         m_seller = sellerName(account->representative);
         m_dueDays = 30 + 15 * (m_index % 3);
 

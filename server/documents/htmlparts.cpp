@@ -50,9 +50,9 @@ constexpr int kDetailsLabelPixels = 140;
 
 } // namespace
 
-QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines)
+QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines,
+                        qreal page)
 {
-    const qreal page = pageTextWidth();
     const qreal leftWidth = page * 0.6 - kCellChrome, rightWidth = page * 0.4 - kCellChrome;
     const TextFit body(kBodyPoints, false);
     QString left = QStringLiteral("<b style=\"font-size:13pt; color:#0c285c\">%1</b>")
@@ -70,10 +70,10 @@ QString documentHeading(const DocumentIssuer &issuer, const QString &title, cons
         .arg(left, right.join(QStringLiteral("<br/>")), html(title));
 }
 
-QString detailsTable(const QList<QPair<QString, QString>> &rows)
+QString detailsTable(const QList<QPair<QString, QString>> &rows, qreal pageWidth)
 {
     const TextFit value(kBodyPoints, true);
-    const qreal valueWidth = pageTextWidth() - dots(kDetailsLabelPixels) - 2 * kCellChrome;
+    const qreal valueWidth = pageWidth - dots(kDetailsLabelPixels) - 2 * kCellChrome;
     QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
     for (const auto &[label, text] : rows) {
         if (text.trimmed().isEmpty())
@@ -85,7 +85,10 @@ QString detailsTable(const QList<QPair<QString, QString>> &rows)
     return out + QStringLiteral("</table>");
 }
 
-DataTable::DataTable(const QStringList &headers, const QList<Cell> &kinds) : m_headers(headers), m_kinds(kinds) {}
+DataTable::DataTable(const QStringList &headers, const QList<Cell> &kinds, qreal pageWidth)
+    : m_headers(headers), m_kinds(kinds), m_pageWidth(pageWidth)
+{
+}
 
 // Content widths of the columns: headers may wrap between their words, text
 // cells too, dates, codes and numbers not. No unbroken piece may take more
@@ -93,7 +96,7 @@ DataTable::DataTable(const QStringList &headers, const QList<Cell> &kinds) : m_h
 QList<qreal> DataTable::columnWidths() const
 {
     const TextFit plain(kTablePoints, false), bold(kTablePoints, true);
-    const qreal available = pageTextWidth() - kCellChrome * m_headers.size();
+    const qreal available = m_pageWidth - kCellChrome * m_headers.size();
     const qreal longestUnbroken = available / 4;
     QList<ColumnNeed> needs(m_headers.size());
     const auto take = [&](const QStringList &cells, const TextFit &fit) {
@@ -132,7 +135,7 @@ QString DataTable::rowHtml(const QStringList &cells, const char *rowClass, const
 QString DataTable::toHtml() const
 {
     const QList<qreal> widths = columnWidths();
-    const qreal page = pageTextWidth();
+    const qreal page = m_pageWidth;
     QString out = QStringLiteral("<table class=\"data\" width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
     for (int i = 0; i < m_headers.size(); ++i) {
         const bool right = m_kinds.value(i, Cell::Text) == Cell::Number;

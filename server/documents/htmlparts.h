@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "pdfrender.h"
+
 namespace ravel::server {
 
 struct DocumentIssuer;
@@ -17,10 +19,12 @@ QString dayText(const QDate &date);                // 31.12.2024, empty when inv
 QString dateTimeText(const QDateTime &dateTime);   // 31.12.2024 14:05
 
 // The heading: firm, title, and the right-hand lines (date, numbers...).
-QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines);
+// pageWidth: the text width of the pages it goes on (pageTextWidth()).
+QString documentHeading(const DocumentIssuer &issuer, const QString &title, const QStringList &rightLines,
+                        qreal pageWidth = pageTextWidth());
 
 // Two-column label/value table; empty values are left out.
-QString detailsTable(const QList<QPair<QString, QString>> &rows);
+QString detailsTable(const QList<QPair<QString, QString>> &rows, qreal pageWidth = pageTextWidth());
 
 // How a column's cells are set: wrapped text, text on one line (dates,
 // codes) or right-aligned numbers on one line. Columns are made wide enough
@@ -32,7 +36,7 @@ enum class Cell { Text, Fixed, Number };
 // when the HTML is made.
 class DataTable {
 public:
-    DataTable(const QStringList &headers, const QList<Cell> &kinds);
+    DataTable(const QStringList &headers, const QList<Cell> &kinds, qreal pageWidth = pageTextWidth());
     void addRow(const QStringList &cells) { m_rows.append(cells); }
     void setTotalRow(const QStringList &cells) { m_total = cells; }
     int rowCount() const { return int(m_rows.size()); }
@@ -45,6 +49,7 @@ private:
     QList<Cell> m_kinds;
     QList<QStringList> m_rows;
     QStringList m_total;
+    qreal m_pageWidth;
 };
 
 } // namespace ravel::server

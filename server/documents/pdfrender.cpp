@@ -16,9 +16,10 @@ namespace {
 
 constexpr qreal kMarginMm = 15;
 
-QPageLayout a4Layout()
+QPageLayout a4Layout(PageOrientation orientation)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
 
@@ -37,12 +38,12 @@ const char *styleSheet()
 
 } // namespace
 
-qreal pageTextWidth()
+qreal pageTextWidth(PageOrientation orientation)
 {
-    return a4Layout().paintRectPixels(kPdfResolution).width();
+    return a4Layout(orientation).paintRectPixels(kPdfResolution).width();
 }
 
-QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody)
+QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody, PageOrientation orientation)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -52,7 +53,7 @@ QByteArray renderHtmlPdf(const QString &title, const QString &htmlBody)
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Ravel Otomotiv B2B"));
         writer.setResolution(kPdfResolution);
-        writer.setPageLayout(a4Layout());
+        writer.setPageLayout(a4Layout(orientation));
         const QRect paintRect = writer.pageLayout().paintRectPixels(writer.resolution());
         const qreal footerHeight = writer.resolution() * 0.35;   // about 9 mm
 

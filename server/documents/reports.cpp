@@ -91,13 +91,16 @@ QByteArray AccountSummaryPdf(const AccountSummary &s)
 QByteArray ReceivablesDuePdf(const ReceivablesDue &r)
 {
     const QString title = QStringLiteral("Cari Toplu Alacak Vadeleri");
+    const qreal page = pageTextWidth(PageOrientation::Landscape);
     QString body = documentHeading(r.issuer, title,
                                    {QStringLiteral("Tarih: ") + dayText(r.asOf),
-                                    QStringLiteral("Satıcı: ") + sellerText(r.sellerName)});
+                                    QStringLiteral("Satıcı: ") + sellerText(r.sellerName)},
+                                   page);
     DataTable table({QStringLiteral("Cari Kodu"), QStringLiteral("Cari Adı"), QStringLiteral("Şehir"),
                      QStringLiteral("Satıcı"), QStringLiteral("Bakiye"), QStringLiteral("Vadesi Geçen"),
                      QStringLiteral("En Eski Vade"), QStringLiteral("Gecikme (Gün)")},
-                    {Cell::Fixed, Cell::Text, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Fixed, Cell::Number});
+                    {Cell::Fixed, Cell::Text, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Fixed, Cell::Number},
+                    page);
     double balance = 0, overdue = 0;
     for (const ReceivableDue &row : r.rows) {
         balance += row.balance;
@@ -110,24 +113,26 @@ QByteArray ReceivablesDuePdf(const ReceivablesDue &r)
     table.setTotalRow({QString(), QStringLiteral("Toplam (%1 cari)").arg(r.rows.size()), QString(), QString(),
                        money(balance), money(overdue), QString(), QString()});
     body += table.toHtml();
-    return renderHtmlPdf(title, body);
+    return renderHtmlPdf(title, body, PageOrientation::Landscape);
 }
 
 QByteArray PurchasesSalesPdf(const PurchasesSales &r)
 {
     const QString title = QStringLiteral("Cari Alış Satış Tablosu");
+    const qreal page = pageTextWidth(PageOrientation::Landscape);
     QString body = documentHeading(r.issuer, title,
-                                   {QStringLiteral("Dönem: %1 - %2").arg(dayText(r.from), dayText(r.to))});
+                                   {QStringLiteral("Dönem: %1 - %2").arg(dayText(r.from), dayText(r.to))}, page);
     body += detailsTable({
         {QStringLiteral("Cari Kodu:"), r.accountCode},
         {QStringLiteral("Cari Adı:"), r.accountName},
         {QStringLiteral("Satıcı:"), sellerText(r.sellerName)},
-    });
+    }, page);
     body += QStringLiteral("<h2>Belgeler</h2>");
     DataTable table({QStringLiteral("Tarih"), QStringLiteral("Evrak No"), QStringLiteral("Tür"),
                      QStringLiteral("Satıcı"), QStringLiteral("Satış"), QStringLiteral("Alış"), QStringLiteral("KDV"),
                      QStringLiteral("Net")},
-                    {Cell::Fixed, Cell::Fixed, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Number});
+                    {Cell::Fixed, Cell::Fixed, Cell::Text, Cell::Text, Cell::Number, Cell::Number, Cell::Number, Cell::Number},
+                    page);
     double sales = 0, purchases = 0, vat = 0;
     for (const PurchasesSalesRow &row : r.rows) {
         sales += row.sales;
@@ -139,7 +144,7 @@ QByteArray PurchasesSalesPdf(const PurchasesSales &r)
     table.setTotalRow({QString(), QString(), QStringLiteral("Toplam"), QString(), money(sales), money(purchases),
                        money(vat), money(sales - purchases)});
     body += table.toHtml();
-    return renderHtmlPdf(title, body);
+    return renderHtmlPdf(title, body, PageOrientation::Landscape);
 }
 
 } // namespace ravel::server

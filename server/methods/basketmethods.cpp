@@ -253,8 +253,10 @@ MethodResult SepetHepsiniSil(CallContext &context, const Arguments &a)
 // those in the caller's reach that have something in their basket.
 MethodResult SepetSayisi(CallContext &context, const Arguments &)
 {
-    const AccountScope scope = scopeOf(requireUser(context));
-    return {WireValue::int32(context.storage.customers().accountsWithBasket(scope)), {}};
+    int accounts = 0;
+    for (const AccountScope &scope : scopesOf(context))
+        accounts += context.storage.customers().accountsWithBasket(scope);
+    return {WireValue::int32(accounts), {}};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "server/storage/customerstore.h"
 #include "server/catalog/turkishfold.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ravel::server {
@@ -41,11 +42,24 @@ QString balanceState(double balance)
     return {};
 }
 
+// Every account in the caller's reach, in code order.
+QList<CustomerRow> customersInReach(CallContext &context)
+{
+    const QList<AccountScope> scopes = scopesOf(context);
+    QList<CustomerRow> out;
+    for (const AccountScope &scope : scopes)
+        out += context.storage.customers().customers(scope);
+    if (scopes.size() > 1)
+        std::stable_sort(out.begin(), out.end(),
+                         [](const CustomerRow &a, const CustomerRow &b) { return a.account.code < b.account.code; });
+    return out;
+}
+
 MethodResult customerList(CallContext &context, const std::function<bool(const CustomerRow &)> &wanted)
 {
-    const TSonucBilgisi &user = requireUser(context);
+    requireRepresentative(context);
     RecordSetBuilder rows(kCustomerColumns);
-    for (const CustomerRow &c : context.storage.customers().customers(scopeOf(user))) {
+    for (const CustomerRow &c : customersInReach(context)) {
         if (!wanted(c))
             continue;
         const Account &a = c.account;
@@ -114,7 +128,13 @@ MethodResult CariSepetVer(CallContext &context, const Arguments &a)
 
 MethodResult TusSonuclariVer(CallContext &context, const Arguments &)
 {
-    const StateCounts counts = context.storage.customers().orderCounts(scopeOf(requireUser(context)));
+    requireRepresentative(context);
+    StateCounts counts{};
+    for (const AccountScope &scope : scopesOf(context)) {
+        const StateCounts part = context.storage.customers().orderCounts(scope);
+        for (int s = 0; s < kOrderStateCount; ++s)
+            counts[s] += part[s];
+    }
     TTusSonuclari t;
     t.Alindi = counts[Alindi];
     t.Onaylandi = counts[Onaylandi];

@@ -245,7 +245,7 @@ MethodResult BakiyeFiyatDegistir(CallContext &context, const Arguments &a)
 {
     const double price = a.number("fiyat");
     const double rate = a.number("ind");
-    if (!isRepresentative(requireUser(context)))
+    if (!isChiefRepresentative(requireUser(context)))
         throw MethodError(QStringLiteral("Fiyat değiştirme yetkiniz yok."));
     if (!std::isfinite(price) || price < 0)
         throw MethodError(QStringLiteral("Fiyat 0 veya daha büyük olmalı."));

@@ -6,6 +6,10 @@
 #include "server/accounting/ledger.h"
 #include "server/documents/reports.h"
 
+#include <QHash>
+#include <algorithm>
+#include <tuple>
+
 namespace ravel::server {
 
 namespace {
@@ -56,22 +60,83 @@ Account readableAccount(CallContext &context, int carino)
     return *account;
 }
 
+// Report 6 for customer 0: the receivables of every account in reach.
+ReceivablesDue receivablesInReach(CallContext &context, const QString &printedSeller, const QDate &asOf)
+{
+    const QList<AccountScope> scopes = scopesOf(context);
+    ReceivablesDue doc = receivablesDueDocument(context.storage, scopes.first(), printedSeller, asOf);
+    for (qsizetype i = 1; i < scopes.size(); ++i)
+        doc.rows += receivablesDueDocument(context.storage, scopes.at(i), printedSeller, asOf).rows;
+    if (scopes.size() > 1)
+        std::stable_sort(doc.rows.begin(), doc.rows.end(),
+                         [](const ReceivableDue &a, const ReceivableDue &b) { return a.accountCode < b.accountCode; });
+    return doc;
+}
+
+QList<ReportOrder> ordersInReach(CallContext &context, const QDate &from, const QDate &to)
+{
+    const QList<AccountScope> scopes = scopesOf(context);
+    QList<ReportOrder> out;
+    for (const AccountScope &scope : scopes)
+        out += context.storage.customers().ordersBetween(scope, from, to);
+    if (scopes.size() > 1)
+        std::stable_sort(out.begin(), out.end(), [](const ReportOrder &a, const ReportOrder &b) {
+            return std::tie(a.sellerName, a.date, a.order) < std::tie(b.sellerName, b.date, b.order);
+        });
+    return out;
+}
+
+// The stocks of every scope in reach, a stock sold in several summed.
+QList<ReportStock> stocksInReach(CallContext &context, const QDate &from, const QDate &to)
+{
+    const QList<AccountScope> scopes = scopesOf(context);
+    if (scopes.size() == 1)
+        return context.storage.customers().stocksBetween(scopes.first(), from, to);
+    QList<ReportStock> out;
+    QHash<QString, qsizetype> at;   // barcode and code -> row
+    for (const AccountScope &scope : scopes) {
+        for (const ReportStock &s : context.storage.customers().stocksBetween(scope, from, to)) {
+            const QString key = s.barcode + QChar(0) + s.code;
+            const auto found = at.constFind(key);
+            if (found == at.cend()) {
+                at.insert(key, out.size());
+                out.append(s);
+                continue;
+            }
+            ReportStock &sum = out[*found];
+            sum.quantity += s.quantity;
+            sum.net += s.net;
+            sum.vat += s.vat;
+            sum.amount += s.amount;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ReportStock &a, const ReportStock &b) {
+        return a.quantity != b.quantity ? a.quantity > b.quantity : a.barcode < b.barcode;
+    });
+    return out;
+}
+
 } // namespace
 
 MethodResult RaporGetir(CallContext &context, const Arguments &a)
 {
     const int report = a.integer("raporno");
     const int carino = a.integer("carino");
+    if (carino > 0)
+        requireAccount(context, carino);   // another's account is refused as such
+    const TSonucBilgisi &user = requireRepresentative(context);
     const QString seller = a.text("saticiadi");
     const auto [from, to] = rangeArgs(a);
-    const QString printedSeller = seller == QLatin1String(".") ? QString() : seller;
+    // Kind 1 names itself by its user name: print its representative's name.
+    const QString printedSeller = seller == QLatin1String(".") || isChiefRepresentative(user) ? QString()
+                                  : seller == user.ADI                                       ? user.SaticiAdi
+                                                                                             : seller;
     QByteArray pdf;
     if (report == kSummaryReport && carino > 0) {
         pdf = AccountSummaryPdf(accountSummaryDocument(context.storage, readableAccount(context, carino),
                                                        dayArg(a, "tarih1")));
     } else if (report == kSummaryReport) {
-        pdf = ReceivablesDuePdf(receivablesDueDocument(context.storage, scopeOf(requireUser(context)), printedSeller,
-                                                       dayArg(a, "tarih1")));
+        pdf = ReceivablesDuePdf(receivablesInReach(context, printedSeller, dayArg(a, "tarih1")));
     } else if (report == kPurchasesSalesReport && carino > 0) {
         pdf = PurchasesSalesPdf(purchasesSalesDocument(context.storage, readableAccount(context, carino),
                                                        printedSeller, from, to));
@@ -81,9 +146,10 @@ MethodResult RaporGetir(CallContext &context, const Arguments &a)
 
 MethodResult RaporAlinanSiparisler(CallContext &context, const Arguments &a)
 {
+    requireRepresentative(context);
     const auto [from, to] = rangeArgs(a);
     RecordSetBuilder rows(kReportOrderColumns);
-    for (const ReportOrder &o : context.storage.customers().ordersBetween(scopeOf(requireUser(context)), from, to)) {
+    for (const ReportOrder &o : ordersInReach(context, from, to)) {
         rows.set(QStringLiteral("SATICIADI"), o.sellerName)
             .set(QStringLiteral("TARIH"), o.date)
             .set(QStringLiteral("IDNO"), double(o.order))
@@ -108,9 +174,10 @@ MethodResult RaporAlinanSiparisler(CallContext &context, const Arguments &a)
 
 MethodResult RaporEnCokSatilanStoklar(CallContext &context, const Arguments &a)
 {
+    requireRepresentative(context);
     const auto [from, to] = rangeArgs(a);
     RecordSetBuilder rows(kReportStockColumns);
-    for (const ReportStock &s : context.storage.customers().stocksBetween(scopeOf(requireUser(context)), from, to)) {
+    for (const ReportStock &s : stocksInReach(context, from, to)) {
         rows.set(QStringLiteral("BARKOD"), s.barcode)
             .set(QStringLiteral("KOD"), s.code)
             .set(QStringLiteral("ADI"), s.name)

@@ -56,8 +56,8 @@ private slots:
         for (int r = 0; r < all.recordCount(); ++r)
             QCOMPARE(all.value(r, "SATICISI").toString(), seller);   // only the representative's own customers
 
-        const MemTable dealer = search(QStringLiteral("WS-D"), QString());
-        QCOMPARE(dealer.recordCount(), 1);
+        // The customer search is the representatives' tool alone.
+        QVERIFY_THROWS_EXCEPTION(std::exception, search(QStringLiteral("WS-D"), QString()));
     }
 
     void searchFoldsTurkishCase_data()
