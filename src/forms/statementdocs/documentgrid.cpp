@@ -1,8 +1,11 @@
 #include "documentgrid.h"
 
 #include "controls/grid/datagrid.h"
+#include "controls/grid/gridexport.h"
 
+#include <QDialog>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace ravel {
 
@@ -37,6 +40,19 @@ QPushButton *documentButton(const char *name, const QString &caption, QWidget *p
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumSize(120, 36);
     return b;
+}
+
+QVBoxLayout *documentCloseAndExport(QDialog *dialog, DataGrid *grid, QWidget *parent, QPushButton *&kapat,
+                                    QPushButton *&excelKaydet)
+{
+    auto *stack = new QVBoxLayout;
+    kapat = documentButton("Kapat", QStringLiteral("Kapat"), parent);
+    excelKaydet = documentButton("ExcelKaydet", QStringLiteral("Excel Kaydet"), parent);
+    stack->addWidget(kapat);
+    stack->addWidget(excelKaydet);
+    QObject::connect(kapat, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(excelKaydet, &QPushButton::clicked, dialog, [grid] { ExportGridToXls(*grid); });
+    return stack;
 }
 
 } // namespace ravel

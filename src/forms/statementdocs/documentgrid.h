@@ -1,11 +1,13 @@
 #pragma once
 // What the two document windows share: the read-only grid options of the
 // statement (no sorting, centred headers, 40-pixel rows, a footer) and a
-// column-table shorthand.
+// column-table shorthand, and the Kapat / Excel Kaydet buttons.
 
 #include "controls/grid/gridcolumn.h"
 
+class QDialog;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ravel {
@@ -17,5 +19,8 @@ GridColumn documentColumn(const char *field, const char *caption, Offer offer);
 
 DataGrid *documentGrid(const char *name, const QList<GridColumn> &columns, QWidget *parent);
 QPushButton *documentButton(const char *name, const QString &caption, QWidget *parent);
+// "Kapat" above "Excel Kaydet": the first closes the dialog, the second saves the grid as .xls.
+QVBoxLayout *documentCloseAndExport(QDialog *dialog, DataGrid *grid, QWidget *parent, QPushButton *&kapat,
+                                    QPushButton *&excelKaydet);
 
 } // namespace ravel

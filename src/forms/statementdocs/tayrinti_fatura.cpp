@@ -4,7 +4,6 @@
 
 #include "controls/grid/cellformat.h"
 #include "controls/grid/datagrid.h"
-#include "controls/grid/gridexport.h"
 #include "service/servicecall.h"
 #include "utils/dialoghost.h"
 #include "utils/formats.h"
@@ -194,14 +193,7 @@ QWidget *Tayrinti_fatura::buildBottom()
     row->addWidget(toplamlar);
     row->addStretch(1);
 
-    auto *stack = new QVBoxLayout;
-    Kapat = documentButton("Kapat", QStringLiteral("Kapat"), bottom);
-    ExcelKaydet = documentButton("ExcelKaydet", QStringLiteral("Excel Kaydet"), bottom);
-    stack->addWidget(Kapat);
-    stack->addWidget(ExcelKaydet);
-    row->addLayout(stack);
-    connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*grid); });
+    row->addLayout(documentCloseAndExport(this, grid, bottom, Kapat, ExcelKaydet));
     return bottom;
 }
 

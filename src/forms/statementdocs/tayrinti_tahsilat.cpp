@@ -4,7 +4,6 @@
 #include "receiptdownload.h"
 
 #include "controls/grid/datagrid.h"
-#include "controls/grid/gridexport.h"
 #include "service/servicecall.h"
 #include "utils/dialoghost.h"
 #include "utils/errorreport.h"
@@ -61,14 +60,7 @@ QWidget *Tayrinti_tahsilat::buildBottom()
     PDFAl->hide();
     row->addWidget(PDFAl, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row->addStretch(1);
-    auto *stack = new QVBoxLayout;
-    Kapat = documentButton("Kapat", QStringLiteral("Kapat"), bottom);
-    ExcelKaydet = documentButton("ExcelKaydet", QStringLiteral("Excel Kaydet"), bottom);
-    stack->addWidget(Kapat);
-    stack->addWidget(ExcelKaydet);
-    row->addLayout(stack);
-    connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*grid); });
+    row->addLayout(documentCloseAndExport(this, grid, bottom, Kapat, ExcelKaydet));
     connect(PDFAl, &QPushButton::clicked, this, &Tayrinti_tahsilat::PDFAlClick);
     return bottom;
 }
