@@ -377,6 +377,7 @@ private slots:
         w.Button1->click();
         QVERIFY(server.requestsFor("RaporAlinanSiparisler").isEmpty());
         QCOMPARE(w.stok.recordCount(), 2);
+        QCOMPARE(w.cxGrid2DBTableView1->focusedRow(), 0);
         QCOMPARE(w.cxGrid2DBTableView1->footerText(w.cxGrid2DBTableView1->findColumn("TUTAR")),
                  QStringLiteral("1.320,00"));
         QCOMPARE(w.cxGrid2DBTableView1->footerText(w.cxGrid2DBTableView1->findColumn("MIKTAR")),

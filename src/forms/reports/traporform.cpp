@@ -229,6 +229,8 @@ void Traporform::StoklariGetir()
          [](TServerMethods1Client &c, TServerMethods1Client::User b, double t1, double t2) {
              return c.RaporEnCokSatilanStoklar(std::move(b), t1, t2);
          });
+    if (stok.recordCount() > 0)
+        cxGrid2DBTableView1->setFocusedRow(0);
 }
 
 } // namespace ravel
