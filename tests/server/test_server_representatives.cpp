@@ -337,12 +337,22 @@ private slots:
 
     // Report 6 of one customer: its name whole, its balance as the books
     // give it; for customer 0 every customer in reach and no other, the
-    // longest name whole, and the balances' total.
+    // longest name whole, and the balances' total. Kind 1 sends its user
+    // name as the seller, every other user ".".
+    void accountSummaryAndReceivables_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("kind 1") << QStringLiteral("WS-R1");
+        QTest::newRow("kind 2") << QStringLiteral("WS-R2");
+    }
+
     void accountSummaryAndReceivables()
     {
+        QFETCH(QString, machine);
         if (!havePoppler())
             QSKIP("pdftotext/pdfinfo (poppler-utils) not installed");
-        Session s = as(QStringLiteral("WS-R1"));
+        Session s = as(machine);
+        const bool chief = s.user.MusteriTipi == 2;
         const MemTable reach = copied(s.client().CariAra(copyOf(s.user), QString()));
         int longest = 0;
         for (int r = 1; r < reach.recordCount(); ++r) {
@@ -361,10 +371,11 @@ private slots:
                                                                          balance > 0 ? QStringLiteral("Borç") : QStringLiteral("Alacak"))),
                  qPrintable(money(balance) + QStringLiteral(" in ") + one.right(800)));
 
-        // Kind 1 sends its user name as the seller.
-        const QString due = pdfText(report(s, 6, 0, s.user.ADI, today, today), QStringLiteral("due.pdf"));
+        const QString due = pdfText(report(s, 6, 0, chief ? QStringLiteral(".") : s.user.ADI, today, today),
+                                    QStringLiteral("due.pdf"));
         QVERIFY2(due.contains(QStringLiteral("Cari Toplu Alacak Vadeleri")), qPrintable(due.left(500)));
-        QVERIFY2(due.contains(QStringLiteral("Satıcı: ") + s.user.SaticiAdi), qPrintable(due.left(500)));
+        QVERIFY2(due.contains(QStringLiteral("Satıcı: ") + (chief ? QStringLiteral("Tüm Satıcılar") : s.user.SaticiAdi)),
+                 qPrintable(due.left(500)));
         double total = 0;
         int printed = 0;
         for (int r = 0; r < reach.recordCount(); ++r) {
@@ -378,6 +389,8 @@ private slots:
         QVERIFY2(due.contains(name), qPrintable(name + QStringLiteral(" cut in: ") + due.left(3000)));
         QVERIFY2(due.contains(QStringLiteral("Toplam (%1 cari) %2").arg(printed).arg(money(total))),
                  qPrintable(money(total) + QStringLiteral(" in ") + due.right(600)));
+        if (chief)
+            return;
         const MemTable others = customers(QStringLiteral("WS-K1"));
         for (int r = 0; r < others.recordCount(); ++r)
             QVERIFY2(!due.contains(others.value(r, "CARIKOD").toString() + QLatin1Char(' ')),
