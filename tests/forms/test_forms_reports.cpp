@@ -287,6 +287,24 @@ private slots:
             QCOMPARE(c.kind, DialogCall::Modal);
     }
 
+    // The connection opens once; a failure throws for the program's error
+    // report, after the older file is gone.
+    void openFailureThrows()
+    {
+        RecordingShell shell;
+        ScriptedDialogHost dialogs;
+        DatePick pick{QDate(2024, 3, 5), QDate(2024, 3, 5)};
+        dialogs.setModalHook(pick.hook());
+        const QString path = documentPath(QStringLiteral("rapor6.pdf"));
+        writeFile(path, "older report");
+        ServiceConnection con;
+        con.setHostName(QStringLiteral("127.0.0.1"));
+        con.setPort(FakeServer::unusedPort());
+        QVERIFY_THROWS_EXCEPTION(std::exception, CariTopluAlacakVadeleri(con, TSonucBilgisi{}, nullptr));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(shell.openedDocuments().isEmpty());
+    }
+
     void reportWindowLayout()
     {
         Traporform w;
