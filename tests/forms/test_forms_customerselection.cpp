@@ -361,6 +361,26 @@ private slots:
                                        "Cari Alış Satış Tablosu (Satıcılı)", "Cari Toplu Alacak Vadeleri"}));
     }
 
+    // The three document entries ask for their day first; cancelled, they
+    // fetch nothing.
+    void documentEntriesAskForADay()
+    {
+        Fixture f;
+        f.server.script("CariAra", {listOf(kThree)});
+        f.search(QString());
+        f.grid()->setFocusedRow(1);
+        QStringList asked;
+        f.dialogs.setModalHook([&](QObject *w) {
+            asked << QString::fromLatin1(w->metaObject()->className());
+            return 0;
+        });
+        for (const char *name : {"CariOzetiGoster1", "CariAlisSatis1", "CariTopluAlacak1"})
+            f.window->popcari->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+        QCOMPARE(asked, QStringList(3, QStringLiteral("ravel::Ttarihsec")));
+        QVERIFY(f.server.requestsFor("RaporGetir").isEmpty());
+        QVERIFY(f.window->isVisible());
+    }
+
     // "Bakiyelerini Göster" loads the focused row's account, maximized, with
     // the ordered and given quantities shown; without a row nothing is asked.
     void balancesOfTheFocusedAccount()
