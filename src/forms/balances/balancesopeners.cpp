@@ -2,6 +2,7 @@
 
 #include "utils/dialoghost.h"
 #include "utils/errorreport.h"
+#include "utils/gui/maximize.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ void ShowBalancesModal(ServiceConnection &bagim, const TSonucBilgisi &bilgi, QWi
     if (!RunReported([window] { window->BakiyeAlalim(); }))
         return;
     if (maximized)
-        dialog.setWindowState(Qt::WindowMaximized);
+        Maximize(&dialog);
     else
         window->Goster();
     dialogs().showModal(&dialog);

@@ -9,6 +9,7 @@
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
 #include "utils/errorreport.h"
+#include "utils/gui/maximize.h"
 #include "utils/openreporter.h"
 
 #include <QDateEdit>
@@ -123,7 +124,7 @@ void Traporform::Ac(const ServiceConnection &main, const TSonucBilgisi &bilgi, Q
     auto window = std::make_unique<Traporform>(parent);
     window->bilgi = bilgi;
     window->bagim = main.Clone();
-    window->setWindowState(Qt::WindowMaximized);
+    Maximize(window.get());
     dialogs().showModal(window.get());
 }
 
