@@ -12,12 +12,13 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}/ravelotomotiv-demo"
 mkdir -p "$data"
 machine="$(build/bin/ravel-b2b --print-machine-id)"
 # A fresh demo database each time: its dates count back from today, and this
-# workstation (registered as a plain dealer) gets the demo dealer whose
-# basket starts empty; the logins stay the same from run to run.
+# workstation gets the demo dealer whose basket starts empty (or, with
+# RAVEL_USER_KIND=1 or 2, a sales representative of that kind); the logins
+# stay the same from run to run.
 rm -f "$data/demo.db" "$data/demo.db-wal" "$data/demo.db-shm"
 
 build/bin/ravel-appserver --port "$port" --web-port "$web_port" --db "$data/demo.db" --demo \
-  --register-machine "$machine" 2> "$data/server.log" > "$data/registration.txt" &
+  --register-machine "$machine${RAVEL_USER_KIND:+:$RAVEL_USER_KIND}" 2> "$data/server.log" > "$data/registration.txt" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 100); do grep -q "listening" "$data/server.log" 2>/dev/null && break; sleep 0.1; done
