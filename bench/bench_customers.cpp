@@ -18,10 +18,7 @@
 #include "server/storage/storage.h"
 #include "server/storage/userstore.h"
 #include "service/memtable.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
-#include "service/serviceconnection.h"
-#include "utils/openreporter.h"
+#include "service/servicecall.h"
 
 #include <QTemporaryDir>
 
@@ -76,12 +73,8 @@ int main(int argc, char **argv)
     TForm1 &form = *bench.form;
 
     const auto countAccounts = [&] {
-        std::unique_ptr<ServiceConnection> con = form.bagc.Clone();
-        RetryingOpen(*con, 0, dialogOpenReporter());
-        TServerMethods1Client client(*con);
-        const int n = client.CariAra(std::make_unique<TSonucBilgisi>(form.sbilgi), QString())->recordCount();
-        con->Close();
-        return n;
+        ServiceCall call(form.bagc, ServiceCall::Clone);
+        return call.client().CariAra(std::make_unique<TSonucBilgisi>(form.sbilgi), QString())->recordCount();
     };
     fillCustomers(databaseFile, form.sbilgi.SaticiNo, countAccounts(), kAccounts);
 
@@ -94,13 +87,10 @@ int main(int argc, char **argv)
     const auto [callMs, screenMs] = bench::pairedMediansMs(
         7,
         [&] {
-            std::unique_ptr<ServiceConnection> con = form.bagc.Clone();
-            RetryingOpen(*con, 0, dialogOpenReporter());
-            TServerMethods1Client client(*con);
+            ServiceCall call(form.bagc, ServiceCall::Clone);
             MemTable cariler;
-            cariler.copyFromReader(*client.CariAra(std::make_unique<TSonucBilgisi>(form.sbilgi), QString()));
+            cariler.copyFromReader(*call.client().CariAra(std::make_unique<TSonucBilgisi>(form.sbilgi), QString()));
             rows = cariler.recordCount();
-            con->Close();
         },
         [&] {
             window.TumCariler();

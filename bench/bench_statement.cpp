@@ -19,10 +19,7 @@
 #include "server/storage/accountingstore.h"
 #include "server/storage/storage.h"
 #include "service/memtable.h"
-#include "service/retryingopen.h"
-#include "service/servermethods1client.h"
-#include "service/serviceconnection.h"
-#include "utils/openreporter.h"
+#include "service/servicecall.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,13 +75,10 @@ int main(int argc, char **argv)
     const auto [callMs, screenMs] = bench::pairedMediansMs(
         7,
         [&] {
-            std::unique_ptr<ServiceConnection> con = form.bagc.Clone();
-            RetryingOpen(*con, 0, dialogOpenReporter());
-            TServerMethods1Client client(*con);
+            ServiceCall call(form.bagc, ServiceCall::Clone);
             MemTable ekstre;
-            ekstre.copyFromReader(*client.CariEkstreVer(form.sbilgi.CARINO));
+            ekstre.copyFromReader(*call.client().CariEkstreVer(form.sbilgi.CARINO));
             rows = ekstre.recordCount();
-            con->Close();
         },
         [&] {
             tabs->setCurrentIndex(0);
