@@ -18,6 +18,10 @@ public:
     // Selects the text of the shared search box and gives it the focus,
     // unless a search is running.
     virtual void focusSearchBox() = 0;
+    // Acts on an announcement's or advertisement's target: "#KAMPANYA#" and
+    // "#YENİ#" show their tabs, any other active text is searched for in the
+    // stock list, a blank one does nothing.
+    virtual void followTarget(const QString &target) = 0;
 
 protected:
     ~PageHost() = default;

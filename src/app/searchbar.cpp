@@ -119,6 +119,14 @@ void SearchBar::setSearching(bool searching)
     }
 }
 
+QProgressBar *SearchBar::addBusyIndicator(const char *objectName)
+{
+    QProgressBar *busy = BusyIndicator(objectName, this, 48);
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->insertWidget(row->indexOf(aramaanimasyon) + 1, busy);
+    return busy;
+}
+
 void SearchBar::focusBox()
 {
     araedit->selectAll();

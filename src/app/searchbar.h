@@ -39,6 +39,8 @@ public:
     // again, selects its text, focuses it and hides the animation.
     void setSearching(bool searching);
     void focusBox();
+    // A hidden busy animation of another tab's load, beside the brand box.
+    QProgressBar *addBusyIndicator(const char *objectName);
 
 signals:
     // Enter in the box (always), "Ara" and a brand choice (when idle).

@@ -15,6 +15,7 @@
 #include "forms/customerselection/customerselection.h"
 #include "forms/customerselection/tseccari.h"
 #include "forms/login/tgirisform.h"
+#include "forms/openingads/adtarget.h"
 #include "forms/reports/traporform.h"
 
 #include "controls/badgetabwidget.h"
@@ -329,14 +330,20 @@ void TForm1::startupFinished(int acilisadet)
         AcilisReklamSecildi(searchText);
 }
 
-void TForm1::AcilisReklamSecildi(const QString &searchText)
+void TForm1::followTarget(const QString &target)
 {
-    if (searchText == QLatin1String("#KAMPANYA#")) {
+    switch (TargetOf(target)) {
+    case AdTarget::CampaignTab:
         showPage(page(MainTab::CampaignItems));
-    } else if (searchText == QStringLiteral("#YENİ#")) {
+        break;
+    case AdTarget::NewItemsTab:
         showPage(page(MainTab::NewItems));
-    } else {
-        m_searchBar->searchFor(searchText);
+        break;
+    case AdTarget::Search:
+        m_searchBar->searchFor(target);
+        break;
+    case AdTarget::None:
+        break;
     }
 }
 

@@ -63,8 +63,8 @@ public:
     void fitMinimumToScreen(const QSize &available);
     // The header labels from the user record.
     void AnaBilgiAl() override;
-    // What an opening advertisement's search text leads to.
-    void AcilisReklamSecildi(const QString &searchText);
+    // What the opening advertisement the user chose leads to.
+    void AcilisReklamSecildi(const QString &searchText) { followTarget(searchText); }
     // The number of opening advertisements, 0 until fetched.
     int acilisadet() const { return _acilisadet; }
     const ClientOptions &options() const { return m_options; }
@@ -80,6 +80,7 @@ private:
     void setPageCaption(QWidget *page, const QString &caption) override;
     void showPage(QWidget *page) override;
     void focusSearchBox() override;
+    void followTarget(const QString &target) override;
     // StartupView
     void setTabCaption(MainTab tab, const QString &caption) override;
     void fillBrands(const QStringList &entries) override;
