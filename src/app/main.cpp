@@ -1,4 +1,5 @@
 #include "clientoptions.h"
+#include "openingadswindow.h"
 #include "orderhistorywindow.h"
 #include "tform1.h"
 #include "torvikstyle.h"
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     ravel::TForm1 form(options);
     ravel::OrderHistoryWindow orderHistory(form.bagc, form.sbilgi);
     form.setOrderHistory(&orderHistory);
+    ravel::OpeningAdsWindow openingAds(form.bagc, form.sbilgi);
+    form.setOpeningAdvertisements(&openingAds);
     ravel::TseccariSelection customerSelection;
     form.setCustomerSelection(&customerSelection);
     form.Giris();
