@@ -75,10 +75,10 @@ QString callToAction(const QString &target)
 
 } // namespace
 
-QByteArray AnnouncementJpeg(int n, const QString &title)
+QByteArray AnnouncementPicture(int n, const QString &title, PictureFormat format)
 {
     const QImage image = promoCanvas(n, title, QStringLiteral("DUYURU %1").arg(n));
-    return encodeImage(image, "JPG", 85);
+    return format == PictureFormat::Jpeg ? encodeImage(image, "JPG", 85) : EncodePicture(image, format);
 }
 
 QByteArray AdvertJpeg(int n, const QString &title, const QString &target)

@@ -1,6 +1,8 @@
 #include "pictures.h"
 
 #include "assetpainting.h"
+#include "bmpencoder.h"
+#include "gifencoder.h"
 #include "partdrawings.h"
 
 #include <QLinearGradient>
@@ -8,7 +10,8 @@
 
 namespace ravel::server {
 
-QByteArray StockPictureJpeg(int stockNo, const QString &name, const QString &brand, const QString &group)
+QByteArray StockPicture(int stockNo, const QString &name, const QString &brand, const QString &group,
+                        PictureFormat format)
 {
     const int side = kStockPictureSize;
     const int hue = partGroupHue(group);
@@ -41,7 +44,25 @@ QByteArray StockPictureJpeg(int stockNo, const QString &name, const QString &bra
                        QStringLiteral("%1 · Stok No %2").arg(group).arg(stockNo), drawingFont(13),
                        Qt::AlignHCenter | Qt::AlignVCenter, 8);
     }
-    return encodeImage(image, "JPG", 80);
+    return EncodePicture(image, format);
+}
+
+QByteArray EncodePicture(const QImage &image, PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return encodeImage(image, "JPG", 80);
+    case PictureFormat::Gif: {
+        GifEncoder gif(image.size(), -1);
+        gif.addFrame(image, 0);
+        return gif.encode();
+    }
+    case PictureFormat::Bmp:
+        return EncodeRle8Bmp(image);
+    case PictureFormat::Png:
+        break;
+    }
+    return encodeImage(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::PreferDither), "PNG");
 }
 
 QString PictureHexText(const QByteArray &bytes)

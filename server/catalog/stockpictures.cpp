@@ -3,11 +3,20 @@
 #include "server/assets/pictures.h"
 
 #include <QCache>
+#include <QImage>
 #include <QMutex>
+#include <iterator>
 
 namespace ravel::server {
 
 namespace {
+
+PictureFormat drawnFormat(int pictureNo)
+{
+    static constexpr PictureFormat kTurns[] = {PictureFormat::Jpeg, PictureFormat::Png, PictureFormat::Gif,
+                                               PictureFormat::Bmp};
+    return kTurns[pictureNo % std::size(kTurns)];
+}
 
 constexpr qsizetype kCacheBytes = 64 * 1024 * 1024;
 
@@ -31,10 +40,19 @@ QByteArray stockPicture(Storage &storage, const Stock &stock)
     }
     QByteArray bytes = storage.catalog().picture(stock.picture);
     if (bytes.isEmpty())
-        bytes = StockPictureJpeg(stock.number, stock.adi, stock.marka, storage.catalog().pictureCaption(stock.picture));
+        bytes = StockPicture(stock.number, stock.adi, stock.marka, storage.catalog().pictureCaption(stock.picture),
+                             drawnFormat(stock.picture));
     QMutexLocker lock(&cacheMutex);
     cache().insert(stock.number, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size()));
     return bytes;
+}
+
+QByteArray stockPictureJpeg(Storage &storage, const Stock &stock)
+{
+    const QByteArray bytes = stockPicture(storage, stock);
+    if (bytes.isEmpty() || bytes.startsWith("\xFF\xD8"))
+        return bytes;
+    return EncodePicture(QImage::fromData(bytes), PictureFormat::Jpeg);
 }
 
 } // namespace ravel::server

@@ -11,7 +11,14 @@
 
 namespace ravel::server {
 
-// Empty for a stock without a picture.
+// The picture as the lists carry it (any format): empty for a stock without
+// a picture. Drawn pictures take the formats in turn by their picture
+// number, so that a list of a few dozen rows shows JPEG, PNG, GIF and BMP.
 QByteArray stockPicture(Storage &storage, const Stock &stock);
+
+// The same picture as JPEG, for the stock detail dialog, which decodes
+// nothing else: other formats are converted on each request (one picture
+// per dialog, a few milliseconds).
+QByteArray stockPictureJpeg(Storage &storage, const Stock &stock);
 
 } // namespace ravel::server

@@ -273,18 +273,21 @@ void addBasketsAndOrders(Storage &storage, int stocks, const DemoCast &cast, con
 
 void addPromotions(PromotionStore &promotions, const QStringList &brands)
 {
+    // Opening advertisements are JPEG (their window decodes nothing else);
+    // the announcements tab also gets a PNG and a GIF.
     struct Item {
         const char *title;
         QString target;
         bool opening;
+        PictureFormat format;
     };
     const QList<Item> items{
-        {"Kampanyalı ürünlerde büyük indirim", QStringLiteral("#KAMPANYA#"), true},
-        {"Yeni gelen ürünleri inceleyin", QStringLiteral("#YENİ#"), true},
-        {"Fren balatalarında yeni sezon", QStringLiteral("FREN BALATASI"), true},
-        {"Markamızı keşfedin", brands.at(3), true},
-        {"Bayi toplantısı duyurusu", QString(), false},
-        {"Kış bakım paketleri", QStringLiteral("#KAMPANYA#"), false},
+        {"Kampanyalı ürünlerde büyük indirim", QStringLiteral("#KAMPANYA#"), true, PictureFormat::Jpeg},
+        {"Yeni gelen ürünleri inceleyin", QStringLiteral("#YENİ#"), true, PictureFormat::Jpeg},
+        {"Fren balatalarında yeni sezon", QStringLiteral("FREN BALATASI"), true, PictureFormat::Jpeg},
+        {"Markamızı keşfedin", brands.at(3), true, PictureFormat::Jpeg},
+        {"Bayi toplantısı duyurusu", QString(), false, PictureFormat::Png},
+        {"Kış bakım paketleri", QStringLiteral("#KAMPANYA#"), false, PictureFormat::Gif},
     };
     int sira = 0;
     for (const Item &it : items) {
@@ -293,7 +296,7 @@ void addPromotions(PromotionStore &promotions, const QStringList &brands)
         a.baslik = QString::fromUtf8(it.title);
         a.arama = it.target;
         a.opening = it.opening;
-        a.picture = it.opening ? AdvertJpeg(sira, a.baslik, a.arama) : AnnouncementJpeg(sira, a.baslik);
+        a.picture = it.opening ? AdvertJpeg(sira, a.baslik, a.arama) : AnnouncementPicture(sira, a.baslik, it.format);
         promotions.addAnnouncement(a);
     }
     promotions.setBanner(BannerSlot::Top, QStringLiteral("gif"), TopBannerGif());

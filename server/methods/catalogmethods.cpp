@@ -206,7 +206,7 @@ MethodResult ResimVer5(CallContext &context, const Arguments &a)
     const int stokno = a.integer("stokno");
     requireUser(context);
     const std::optional<Stock> stock = context.storage.catalog().stock(stokno);
-    const QByteArray bytes = stock ? stockPicture(context.storage, *stock) : QByteArray();
+    const QByteArray bytes = stock ? stockPictureJpeg(context.storage, *stock) : QByteArray();
     return {WireValue::stream(bytes), {WireValue::int64(bytes.size())}};
 }
 

@@ -63,6 +63,8 @@ Migration version2()
                        " brand_no INTEGER PRIMARY KEY,"
                        " name TEXT NOT NULL UNIQUE)"),
         // One row per picture kind; stocks of the same part type share one.
+        // Despite its name, jpeg holds the picture in any format the client
+        // decodes (JPEG, PNG, GIF, BMP); NULL: drawn from the stock's data.
         QStringLiteral("CREATE TABLE stock_pictures ("
                        " picture_no INTEGER PRIMARY KEY,"
                        " caption TEXT NOT NULL,"

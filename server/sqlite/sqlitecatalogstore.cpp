@@ -82,13 +82,13 @@ QList<Brand> SqliteCatalogStore::brands()
     return out;
 }
 
-void SqliteCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg)
+void SqliteCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &bytes)
 {
     m_session.inTransaction([&] {
         sqlExec(m_session.database(),
                 QStringLiteral("INSERT INTO stock_pictures(picture_no, caption, jpeg) VALUES (?, ?, ?)"
                                " ON CONFLICT(picture_no) DO UPDATE SET caption = excluded.caption, jpeg = excluded.jpeg"),
-                {pictureNo, caption, jpeg.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(jpeg)});
+                {pictureNo, caption, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
     });
 }
 

@@ -12,7 +12,7 @@ public:
 
     int addBrand(const QString &name) override;
     QList<Brand> brands() override;
-    void putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg) override;
+    void putPicture(int pictureNo, const QString &caption, const QByteArray &bytes) override;
     QByteArray picture(int pictureNo) override;
     QString pictureCaption(int pictureNo) override;
     void addStocks(const QList<StockEntry> &stocks) override;

@@ -75,8 +75,9 @@ public:
     virtual int addBrand(const QString &name) = 0;              // returns brand_no
     virtual QList<Brand> brands() = 0;                          // by name
 
-    virtual void putPicture(int pictureNo, const QString &caption, const QByteArray &jpeg) = 0;
-    virtual QByteArray picture(int pictureNo) = 0;              // empty when none or not drawn yet
+    // bytes: a JPEG, PNG, GIF or BMP file; empty: drawn from each stock's data.
+    virtual void putPicture(int pictureNo, const QString &caption, const QByteArray &bytes) = 0;
+    virtual QByteArray picture(int pictureNo) = 0;              // empty when none or drawn
     virtual QString pictureCaption(int pictureNo) = 0;
 
     // Many stocks through one prepared statement; call inside a transaction.

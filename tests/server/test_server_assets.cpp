@@ -85,6 +85,9 @@ class TestServerAssets : public QObject {
 private slots:
     void stockPictureIsSquareJpeg_data();
     void stockPictureIsSquareJpeg();
+    void stockPictureFormats_data();
+    void stockPictureFormats();
+    void bitmapRunsKeepEveryPixel();
     void stockPicturesDifferBetweenGroups();
     void stockPictureIsDeterministic();
     void groupNamesIgnoreTurkishCase();
@@ -112,7 +115,7 @@ void TestServerAssets::stockPictureIsSquareJpeg_data()
 void TestServerAssets::stockPictureIsSquareJpeg()
 {
     QFETCH(QString, group);
-    const QByteArray bytes = StockPictureJpeg(4711, QStringLiteral("Ön Fren Balatası"), QStringLiteral("KORVEX"), group);
+    const QByteArray bytes = StockPicture(4711, QStringLiteral("Ön Fren Balatası"), QStringLiteral("KORVEX"), group);
     QVERIFY(bytes.startsWith("\xff\xd8"));
     QVERIFY2(bytes.size() < 60 * 1024, qPrintable(QString::number(bytes.size())));
     QByteArray format;
@@ -121,12 +124,59 @@ void TestServerAssets::stockPictureIsSquareJpeg()
     QCOMPARE(image.size(), QSize(kStockPictureSize, kStockPictureSize));
 }
 
+void TestServerAssets::stockPictureFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("maxBytes");
+    QTest::newRow("jpeg") << int(PictureFormat::Jpeg) << QByteArray("jpeg") << 40 * 1024;
+    QTest::newRow("png") << int(PictureFormat::Png) << QByteArray("png") << 40 * 1024;
+    QTest::newRow("gif") << int(PictureFormat::Gif) << QByteArray("gif") << 40 * 1024;
+    QTest::newRow("bmp") << int(PictureFormat::Bmp) << QByteArray("bmp") << 40 * 1024;
+}
+
+// Every format decodes to the same drawing; none makes a list much heavier.
+void TestServerAssets::stockPictureFormats()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, name);
+    QFETCH(int, maxBytes);
+    const auto draw = [](PictureFormat f) {
+        return StockPicture(4711, QStringLiteral("Ön Fren Balatası"), QStringLiteral("KORVEX"), QStringLiteral("FREN"), f);
+    };
+    const QByteArray bytes = draw(PictureFormat(format));
+    QVERIFY2(bytes.size() < maxBytes, qPrintable(QString::number(bytes.size())));
+    QByteArray read;
+    const QImage image = decode(bytes, &read);
+    QCOMPARE(read, name);
+    QCOMPARE(image.size(), QSize(kStockPictureSize, kStockPictureSize));
+    QVERIFY(meanDifference(image, decode(draw(PictureFormat::Jpeg))) < 12.0);
+}
+
+// The run-length bitmap and the palette PNG share the palette reduction, so
+// they must decode to the very same pixels, also for noise (absolute runs)
+// and odd widths (padding).
+void TestServerAssets::bitmapRunsKeepEveryPixel()
+{
+    QImage noisy(37, 23, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, x < 9 ? qRgb(200, 10, 10) : qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
+    for (const QImage &image : {noisy, decode(AnnouncementPicture(3, QStringLiteral("Duyuru")))}) {
+        const QImage bmp = decode(EncodePicture(image, PictureFormat::Bmp));
+        const QImage png = decode(EncodePicture(image, PictureFormat::Png));
+        QCOMPARE(bmp.size(), image.size());
+        QCOMPARE(meanDifference(bmp, png), 0.0);
+    }
+}
+
 void TestServerAssets::stockPicturesDifferBetweenGroups()
 {
     // Same stock number, name and brand: only the drawing of the group differs.
     QList<QImage> images;
     for (const QString &g : kGroups)
-        images.append(decode(StockPictureJpeg(1, QStringLiteral("Parça"), QStringLiteral("MARKA"), g)));
+        images.append(decode(StockPicture(1, QStringLiteral("Parça"), QStringLiteral("MARKA"), g)));
     for (int i = 0; i < images.size(); ++i)
         for (int j = i + 1; j < images.size(); ++j)
             QVERIFY2(meanDifference(images[i], images[j]) > 4.0,
@@ -136,7 +186,7 @@ void TestServerAssets::stockPicturesDifferBetweenGroups()
 void TestServerAssets::stockPictureIsDeterministic()
 {
     const auto make = [](int no) {
-        return StockPictureJpeg(no, QStringLiteral("Yağ Filtresi"), QStringLiteral("FILTRA"), QStringLiteral("FİLTRE"));
+        return StockPicture(no, QStringLiteral("Yağ Filtresi"), QStringLiteral("FILTRA"), QStringLiteral("FİLTRE"));
     };
     QCOMPARE(make(12), make(12));
     QVERIFY(make(12) != make(13));
@@ -145,9 +195,9 @@ void TestServerAssets::stockPictureIsDeterministic()
 void TestServerAssets::groupNamesIgnoreTurkishCase()
 {
     // The group text under the drawing differs, the drawing must not.
-    const QImage upper = decode(StockPictureJpeg(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("SÜSPANSİYON")));
-    const QImage lower = decode(StockPictureJpeg(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("süspansiyon")));
-    const QImage other = decode(StockPictureJpeg(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("EGZOZ")));
+    const QImage upper = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("SÜSPANSİYON")));
+    const QImage lower = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("süspansiyon")));
+    const QImage other = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("EGZOZ")));
     const QRect drawing(60, 60, 180, 170);
     QVERIFY(meanDifference(upper.copy(drawing), lower.copy(drawing)) < 1.0);
     QVERIFY(meanDifference(upper.copy(drawing), other.copy(drawing)) > 4.0);
@@ -156,9 +206,9 @@ void TestServerAssets::groupNamesIgnoreTurkishCase()
 void TestServerAssets::promotionPictures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("announcement") << AnnouncementJpeg(1, QStringLiteral("Yeni sezon ürünleri geldi"));
+    QTest::newRow("announcement") << AnnouncementPicture(1, QStringLiteral("Yeni sezon ürünleri geldi"));
     QTest::newRow("announcement, long title")
-        << AnnouncementJpeg(7, QStringLiteral("Çok uzun bir başlık ").repeated(10));
+        << AnnouncementPicture(7, QStringLiteral("Çok uzun bir başlık ").repeated(10));
     QTest::newRow("advert, campaign") << AdvertJpeg(1, QStringLiteral("Kampanya"), QStringLiteral("#KAMPANYA#"));
     QTest::newRow("advert, no target") << AdvertJpeg(2, QStringLiteral("Bilgi"), QString());
 }
@@ -180,12 +230,12 @@ void TestServerAssets::advertShowsItsTarget()
     const QImage none = decode(AdvertJpeg(3, title, QStringLiteral("   ")));
     QVERIFY(meanDifference(campaign, fresh) > 0.2);
     QVERIFY(meanDifference(campaign, none) > 1.0);
-    QVERIFY(AnnouncementJpeg(1, title) != AnnouncementJpeg(2, title));
+    QVERIFY(AnnouncementPicture(1, title) != AnnouncementPicture(2, title));
 }
 
 void TestServerAssets::hexTextRoundTrips()
 {
-    const QByteArray bytes = AnnouncementJpeg(4, QStringLiteral("Duyuru"));
+    const QByteArray bytes = AnnouncementPicture(4, QStringLiteral("Duyuru"));
     const QString hex = PictureHexText(bytes);
     QCOMPARE(hex.size(), bytes.size() * 2);
     QVERIFY(hex.startsWith(QLatin1String("FFD8")));

@@ -1,7 +1,8 @@
 // The demo data as the client meets it, against the real server: a first
 // dealer with an empty basket and a second with a filled one, orders in
 // every state with their givers and representative's notes, recent dates,
-// and statements with every kind of movement.
+// statements with every kind of movement, new and campaign lists for every
+// account, and announcements with every kind of target.
 
 #include "accountsfixture.h"
 
@@ -100,6 +101,55 @@ private slots:
         }
         for (const char *kind : {"Açılış Fişi", "Satış Faturası", "İade Faturası", "Tahsilat", "Tediye"})
             QVERIFY2(kinds.contains(QString::fromUtf8(kind)), kind);
+    }
+
+    // Every customer a representative serves has both promoted lists, each
+    // campaign price below the list price it replaces.
+    void everyAccountHasPromotedLists()
+    {
+        const QString machine = QStringLiteral("WS-R2");
+        auto c = loggedIn(m_server, machine);
+        TSonucBilgisi rep = userRecord(*c, machine);
+        MemTable customers;
+        customers.copyFromReader(*TServerMethods1Client(*c).CariAra(copyOf(rep), QString()));
+        QVERIFY(customers.recordCount() > 1);
+        for (int r = 0; r < customers.recordCount(); ++r) {
+            const int account = customers.value(r, "CARINO").toInt();
+            const QByteArray what = "account " + QByteArray::number(account);
+            TServerMethods1Client client(*c);
+            QVERIFY2(client.YenilerVer2Resimli(account)->recordCount() > 0, what.constData());
+            const auto campaign = client.KampanyaliVer2Resimli(account, rep.MusteriTipi);
+            QVERIFY2(campaign->recordCount() > 0, what.constData());
+            for (int row = 0; row < campaign->recordCount(); ++row) {
+                const double price = campaign->value(row, "FIYAT").toDouble();
+                QVERIFY2(price > 0 && price < campaign->value(row, "ESKIFIYAT").toDouble(), what.constData());
+            }
+        }
+    }
+
+    // The two markers, a blank target and search texts that find stocks.
+    void announcementsHaveEveryKindOfTarget()
+    {
+        auto c = loggedIn(m_server, QStringLiteral("WS-D"));
+        const TSonucBilgisi dealer = userRecord(*c, QStringLiteral("WS-D"));
+        TServerMethods1Client client(*c);   // owns the list it returns
+        const TAcilisEkranlariki *all = client.AcilisEkranlarVer2();
+        QVERIFY(all);
+        QSet<QString> kinds;
+        for (const TAcilisEkran &a : all->Ekranlar) {
+            QVERIFY(!a.Baslik.trimmed().isEmpty());
+            if (a.Arama == QLatin1String("#KAMPANYA#") || a.Arama == QStringLiteral("#YENİ#")) {
+                kinds.insert(a.Arama);
+            } else if (a.Arama.trimmed().isEmpty()) {
+                kinds.insert(QStringLiteral("blank"));
+            } else {
+                kinds.insert(QStringLiteral("search"));
+                const auto found = client.StokAraGetir(a.Arama, copyOf(dealer));
+                QVERIFY2(found && found->recordCount() > 0, qPrintable(a.Arama));
+            }
+        }
+        QCOMPARE(kinds, (QSet<QString>{QStringLiteral("#KAMPANYA#"), QStringLiteral("#YENİ#"), QStringLiteral("blank"),
+                                      QStringLiteral("search")}));
     }
 };
 

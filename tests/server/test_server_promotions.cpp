@@ -75,6 +75,9 @@ bool isWholeJpeg(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && decode(bytes).format == "jpeg";
 }
 
+// The formats the client's picture cells recognise from the bytes.
+const QSet<QByteArray> kCellFormats{"jpeg", "png", "gif", "bmp"};
+
 bool isHexText(const QString &text)
 {
     for (QChar c : text) {
@@ -304,6 +307,7 @@ private slots:
         const QList<TAcilisEkran> all = announcements(*c);
         QVERIFY(all.size() > 1);
         QSet<int> numbers;
+        QSet<QByteArray> formats;
         for (const TAcilisEkran &a : all) {
             QVERIFY(!a.Baslik.trimmed().isEmpty());
             QVERIFY2(!numbers.contains(a.SiraNo), qPrintable(QString::number(a.SiraNo)));
@@ -311,7 +315,12 @@ private slots:
             QVERIFY2(isHexText(a.Resim), qPrintable(a.Baslik));
             const Picture p = decode(DecodeHexPicture(a.Resim));
             QVERIFY2(!p.image.isNull(), qPrintable(a.Baslik));
+            QVERIFY2(kCellFormats.contains(p.format), p.format.constData());
+            formats.insert(p.format);
         }
+        // The tab takes more than the advertisements' JPEG.
+        QVERIFY(formats.contains("png"));
+        QVERIFY(formats.contains("gif"));
     }
 
     // The window asks for the count, then pages 0 .. count-1: every one of
@@ -471,8 +480,9 @@ private slots:
         }
     }
 
-    // RESIMVER decodes for rows flagged with a picture, is empty otherwise,
-    // and is the same picture that the detail dialog fetches.
+    // RESIMVER decodes for rows flagged with a picture, is empty otherwise;
+    // each list shows all four cell formats. The detail dialog fetches the
+    // same picture as JPEG, the only format it decodes.
     void promotedListPictures_data() { promotedLists_data(); }
 
     void promotedListPictures()
@@ -481,20 +491,29 @@ private slots:
         auto c = loggedIn(m_server, QStringLiteral("WS-D"));
         const int account = userRecord(*c, QStringLiteral("WS-D")).CARINO;
         const MemTable list = promotedList(*c, method, account);
-        int withPicture = 0;
+        QSet<QByteArray> formats;
         TServerMethods1Client client(*c);
         for (int r = 0; r < list.recordCount(); ++r) {
             const int stock = list.value(r, "STOK_STOKNO").toInt();
             const QByteArray bytes = list.value(r, "RESIMVER").toByteArray();
             const QByteArray what = QByteArray("stock ") + QByteArray::number(stock);
             QCOMPARE(list.value(r, "RESIM").toInt() == 1, !bytes.isEmpty());
-            QCOMPARE(stockPicture(client, stock).bytes, bytes);
-            if (bytes.isEmpty())
+            const Delivered detail = stockPicture(client, stock);
+            if (bytes.isEmpty()) {
+                QCOMPARE(detail.announced, qint64(0));
                 continue;
-            ++withPicture;
-            QVERIFY2(!decode(bytes).image.isNull(), what.constData());
+            }
+            const Picture p = decode(bytes);
+            QVERIFY2(!p.image.isNull(), what.constData());
+            QVERIFY2(kCellFormats.contains(p.format), what.constData());
+            formats.insert(p.format);
+            QVERIFY2(isWholeJpeg(detail.bytes), what.constData());
+            if (p.format == "jpeg")
+                QCOMPARE(detail.bytes, bytes);
+            else
+                QCOMPARE(decode(detail.bytes).image.size(), p.image.size());
         }
-        QVERIFY(withPicture > 0);
+        QCOMPARE(formats, kCellFormats);
     }
 
     // The detail dialog fills from whichever list the row came from: the
