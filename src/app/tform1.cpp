@@ -2,10 +2,10 @@
 
 #include "balancespage.h"
 #include "basketpage.h"
-#include "maingrids.h"
 #include "openingadvertisements.h"
 #include "pagecontext.h"
 #include "previousorderspage.h"
+#include "promotedlistpage.h"
 #include "reachablearea.h"
 #include "searchbar.h"
 #include "statementpage.h"
@@ -19,7 +19,6 @@
 #include "forms/reports/traporform.h"
 
 #include "controls/badgetabwidget.h"
-#include "controls/grid/datagrid.h"
 #include "controls/namedmenu.h"
 #include "controls/stocklegend.h"
 #include "utils/async.h"
@@ -72,18 +71,6 @@ QWidget *placeholderPage(const char *name)
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     return w;
-}
-
-DataGrid *listGrid(const char *name, const QList<GridColumn> &columns, QWidget *page, int rowHeight)
-{
-    auto *grid = new DataGrid(page);
-    grid->setObjectName(QString::fromLatin1(name));
-    GridOptions options;
-    options.rowHeight = rowHeight;
-    grid->setOptions(options);
-    grid->setColumns(columns);
-    page->layout()->addWidget(grid);
-    return grid;
 }
 
 } // namespace
@@ -197,6 +184,10 @@ void TForm1::buildTabs()
     const PageContext context{bagc, sbilgi, *this};
     m_basket = new BasketPage(context);
     m_stockList = new StockListPage(context, *m_basket);
+    m_newItems = new PromotedListPage(context, *m_basket, PromotedList::NewItems,
+                                      m_searchBar->addBusyIndicator("gifyeniler"));
+    m_campaignItems = new PromotedListPage(context, *m_basket, PromotedList::CampaignItems,
+                                           m_searchBar->addBusyIndicator("gifkampanyali"));
     struct Tab {
         MainTab tab;
         QWidget *page;
@@ -208,8 +199,8 @@ void TForm1::buildTabs()
         {MainTab::Basket, m_basket, "Sepet", 8},
         {MainTab::PreviousOrders, new PreviousOrdersPage(context), "Önceki Siparişler", 3},
         {MainTab::Statement, new StatementPage(context), "Cari Ekstre", 1},
-        {MainTab::NewItems, placeholderPage("syeniler"), "Yeni Stoklar", 10},
-        {MainTab::CampaignItems, placeholderPage("skampanyali"), "Kampanyalı Stoklar", 6},
+        {MainTab::NewItems, m_newItems, "Yeni Stoklar", 10},
+        {MainTab::CampaignItems, m_campaignItems, "Kampanyalı Stoklar", 6},
         {MainTab::Announcements, placeholderPage("sTabSheetduyuru"), "Duyurular", 5},
         {MainTab::Balances, new BalancesPage(context), "Bakiyeler", 7},
         {MainTab::VirtualPos, placeholderPage("ss"), "Sanal Pos", 12},
@@ -218,9 +209,6 @@ void TForm1::buildTabs()
         m_pages[size_t(tab.tab)] = tab.page;
         sayfalar->addTab(tab.page, tab.picture, QString::fromUtf8(tab.caption));
     }
-    cxGridDBTableView5 = listGrid("cxGridDBTableView5", NewItemColumns(), page(MainTab::NewItems), 80);
-    cxGridDBTableViewkampanyali =
-        listGrid("cxGridDBTableViewkampanyali", CampaignItemColumns(), page(MainTab::CampaignItems), 80);
 
     connect(m_searchBar, &SearchBar::searchRequested, m_stockList, &StockListPage::Search);
     connect(m_searchBar, &SearchBar::clearRequested, m_stockList, &StockListPage::Clear);
@@ -252,8 +240,8 @@ void TForm1::ApplyUserKind(int kind)
 {
     m_stockList->ApplyUserKind(kind);
     m_basket->ApplyUserKind(kind);
-    ApplyUserKindColumns(kind, MainList::NewItems, cxGridDBTableView5);
-    ApplyUserKindColumns(kind, MainList::CampaignItems, cxGridDBTableViewkampanyali);
+    ApplyUserKindColumns(kind, MainList::NewItems, m_newItems->grid());
+    ApplyUserKindColumns(kind, MainList::CampaignItems, m_campaignItems->grid());
     const UserKindControls controls = ControlsForUserKind(kind);
     BaskaCariSec->setVisible(controls.otherCustomerButton);
     Raporlar1->setVisible(controls.reportsEntry);

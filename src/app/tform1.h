@@ -27,8 +27,8 @@ namespace ravel {
 class BadgeTabWidget;
 class BasketPage;
 class CustomerSelection;
-class DataGrid;
 class OpeningAdvertisements;
+class PromotedListPage;
 class ReachableArea;
 class SearchBar;
 class StockListPage;
@@ -109,8 +109,8 @@ private:
     std::array<QWidget *, kMainTabCount> m_pages{};
     StockListPage *m_stockList;
     BasketPage *m_basket;
-    DataGrid *cxGridDBTableView5;           // new items
-    DataGrid *cxGridDBTableViewkampanyali;  // campaign items
+    PromotedListPage *m_newItems;        // syeniler
+    PromotedListPage *m_campaignItems;   // skampanyali
 };
 
 // Fills the workstation fields of a user record from the installed workstation.

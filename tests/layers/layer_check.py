@@ -36,8 +36,9 @@ SERVER_EDGES = {
 }
 
 # Test helpers every test may include besides its own folder: the seams and
-# the fake server, and the real application server started for a test.
-TEST_SUPPORT = ("tests/support/", "tests/server/appserverprocess.h")
+# the fake server, the real application server started for a test, and the
+# database file prepared for it.
+TEST_SUPPORT = ("tests/support/", "tests/server/appserverprocess.h", "tests/server/prepareddatabase.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".cpp")

@@ -330,6 +330,7 @@ void DataGrid::setOptions(const GridOptions &options)
 
 void DataGrid::applyOptions()
 {
+    m_header->setVisible(m_options.headerVisible);
     m_header->setFixedHeight(m_options.headerHeight);
     m_header->setFilterButtonsEnabled(m_options.filterButtons);
     m_header->setCaptionAlignment(m_options.headerAlign);

@@ -20,6 +20,7 @@ inline const QColor kFooter{0xE4, 0xF4, 0xFA};
 } // namespace gridcolors
 
 struct GridOptions {
+    bool headerVisible = true;     // false: no column headers
     int headerHeight = 40;
     int rowHeight = 40;
     int indicatorWidth = 0;        // 0: no indicator column
