@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "announcementspage.h"
 #include "balancespage.h"
 #include "basketpage.h"
 #include "openingadvertisements.h"
@@ -201,7 +202,8 @@ void TForm1::buildTabs()
         {MainTab::Statement, new StatementPage(context), "Cari Ekstre", 1},
         {MainTab::NewItems, m_newItems, "Yeni Stoklar", 10},
         {MainTab::CampaignItems, m_campaignItems, "Kampanyalı Stoklar", 6},
-        {MainTab::Announcements, placeholderPage("sTabSheetduyuru"), "Duyurular", 5},
+        {MainTab::Announcements, new AnnouncementsPage(context, m_searchBar->addBusyIndicator("gifduyuru")),
+         "Duyurular", 5},
         {MainTab::Balances, new BalancesPage(context), "Bakiyeler", 7},
         {MainTab::VirtualPos, placeholderPage("ss"), "Sanal Pos", 12},
     };
