@@ -104,7 +104,7 @@ private:
     QPushButton *BaskaCariSec;
     QAction *Raporlar1;
     SearchBar *m_searchBar;
-    // Tabs, in order; the pages still to come are empty but for their grids.
+    // Tabs, in order; a page still to come is empty.
     BadgeTabWidget *sayfalar;
     std::array<QWidget *, kMainTabCount> m_pages{};
     StockListPage *m_stockList;
