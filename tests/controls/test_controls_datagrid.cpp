@@ -1,5 +1,6 @@
 // The data grid on real widgets: customization rules, footer summaries,
-// widths, header filters, type-ahead, sorting, grouping and refills.
+// widths, header filters, type-ahead, sorting, grouping, refills and
+// picture cells.
 
 #include "gridfixture.h"
 
@@ -10,6 +11,7 @@
 #include "controls/grid/memtablemodel.h"
 #include "utils/formats.h"
 
+#include <QBuffer>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -53,6 +55,41 @@ void fillStock(Fixture &f)
     f.addRow(3, "B3", "Filtre", "BORAN", 10, 0.255);
     f.addRow(1, "B4", "İç Lamba", "MARTEK", 1, 2);
 }
+
+QByteArray squarePng(QColor colour)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A grid of pictures (RESIMVER) and names, rows 80 pixels high.
+struct PictureGrid {
+    MemTable table;
+    DataGrid grid;
+
+    PictureGrid()
+    {
+        table.setFields({{"RESIMVER", FieldType::Blob, {}}, {"ADI", FieldType::String, {}}});
+        table.open();
+        GridOptions o;
+        o.rowHeight = 80;
+        grid.setOptions(o);
+        grid.setColumns({{"RESIMVER", "Resim", true, true, 1, CellKind::Picture}, {"ADI", "Açıklama", true, true, 1}});
+        grid.resize(400, 400);
+        grid.view()->setColumnWidth(0, 150);
+    }
+    // The colour painted at the cell's centre, shifted by dy.
+    QColor at(int row, int dy = 0)
+    {
+        const QRect cell = grid.view()->visualRect(grid.model()->index(row, 0));
+        return grid.view()->viewport()->grab().toImage().pixelColor(cell.center() + QPoint(0, dy));
+    }
+};
 
 } // namespace
 
@@ -366,6 +403,39 @@ private slots:
         f.grid->setTable(&f.table);
         f.grid->setFocusedRow(7);
         QCOMPARE(f.grid->focusedValue("BARKOD").toString(), QString("N7"));
+    }
+
+    // A picture cell shows the decoded image scaled to the cell, nothing for
+    // bytes that do not decode or are absent; a narrower column scales it
+    // again, and a refill shows the new rows' pictures, not the old ones.
+    void pictureCellsDecodeScaleAndForget()
+    {
+        PictureGrid g;
+        g.table.appendRow({squarePng(Qt::red), "Kırmızı"});
+        g.table.appendRow({QByteArray("no picture"), "Bozuk"});
+        g.table.appendRow({QByteArray(), "Boş"});
+        g.grid.setTable(&g.table);
+        g.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+
+        QCOMPARE(g.at(0), QColor(Qt::red));
+        QCOMPARE(g.at(0, -30), QColor(Qt::red));   // 76 pixels high in a 150-pixel cell
+        QCOMPARE(g.at(1), GridDelegate::rowBackground(1, false));
+        QCOMPARE(g.at(2), GridDelegate::rowBackground(2, false));
+
+        g.grid.view()->setColumnWidth(0, 40);      // 36 pixels wide: 36 high
+        QCOMPARE(g.at(0), QColor(Qt::red));
+        QVERIFY(g.at(0, -30) != QColor(Qt::red));
+
+        g.grid.beginUpdate();
+        g.grid.setTable(nullptr);
+        g.table.clearRows();
+        g.table.appendRow({squarePng(Qt::blue), "Mavi"});
+        g.table.appendRow({squarePng(Qt::green), "Yeşil"});
+        g.grid.setTable(&g.table);
+        g.grid.endUpdate();
+        QCOMPARE(g.at(0), QColor(Qt::blue));
+        QCOMPARE(g.at(1), QColor(Qt::green));
     }
 };
 

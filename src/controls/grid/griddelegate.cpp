@@ -16,7 +16,7 @@ using RowKind = MemTableModel::RowKind;
 } // namespace
 
 GridDelegate::GridDelegate(QTableView *view, const MemTableModel *model, const GridOptions *options, QObject *parent)
-    : QStyledItemDelegate(parent), m_view(view), m_model(model), m_options(options), m_pictures(400)
+    : QStyledItemDelegate(parent), m_view(view), m_model(model), m_options(options), m_pictures(kPictureCacheBytes)
 {
 }
 
@@ -88,21 +88,40 @@ void GridDelegate::paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, c
     p->restore();
 }
 
+GridDelegate::ScaledPicture GridDelegate::scaledPicture(int tableRow, int column, const QSize &area, qreal ratio) const
+{
+    ScaledPicture picture;
+    picture.area = area;
+    QImage image;
+    if (!image.loadFromData(m_model->rawValue(tableRow, column).toByteArray())) {
+        picture.decodable = false;
+        return picture;
+    }
+    image = image.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.pixmap = QPixmap::fromImage(image);
+    picture.pixmap.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const
 {
-    const quint64 key = (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
-    QPixmap *pm = m_pictures.object(key);
-    if (!pm) {
-        QImage img;
-        img.loadFromData(m_model->rawValue(tableRow, column).toByteArray());
-        pm = new QPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
-        m_pictures.insert(key, pm);
-    }
-    if (pm->isNull())
-        return;
     const QRect area = r.adjusted(2, 2, -2, -2);
-    const QPixmap scaled = pm->scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, scaled.size(), area), scaled);
+    if (area.isEmpty())
+        return;
+    const quint64 key = (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
+    const ScaledPicture *cached = m_pictures.object(key);
+    ScaledPicture picture;
+    if (cached && (!cached->decodable || cached->area == area.size())) {
+        picture = *cached;
+    } else {
+        picture = scaledPicture(tableRow, column, area.size(), p->device() ? p->device()->devicePixelRatioF() : 1.0);
+        const qsizetype bytes = qsizetype(picture.pixmap.width()) * picture.pixmap.height() * 4;
+        m_pictures.insert(key, new ScaledPicture(picture), qMax<qsizetype>(64, bytes));
+    }
+    if (picture.pixmap.isNull())
+        return;
+    const QSize shown = picture.pixmap.deviceIndependentSize().toSize();
+    p->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, shown, area), picture.pixmap);
 }
 
 void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -40,8 +40,12 @@ public:
 
     void setCellPainter(int column, CellPainter painter);
     bool hasCellPainter(int column) const { return m_painters.contains(column); }
-    // Pictures are decoded once per row and kept until the model resets.
+    // Pictures are decoded once per row, kept scaled to their cell (scaled
+    // again only when the cell's size changes) and dropped when the model
+    // resets. The cache is bounded in bytes: rows scrolled far away may be
+    // decoded again.
     void forgetPictures() { m_pictures.clear(); }
+    static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -51,6 +55,14 @@ public:
 
 private:
     void paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const;
+    // A cell's picture as painted: empty pixmap when the bytes do not decode
+    // (remembered, so they are not tried again on every paint).
+    struct ScaledPicture {
+        QSize area;
+        QPixmap pixmap;
+        bool decodable = true;
+    };
+    ScaledPicture scaledPicture(int tableRow, int column, const QSize &area, qreal ratio) const;
     void paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const;
     int rowLeft() const;
 
@@ -58,7 +70,7 @@ private:
     const MemTableModel *m_model;
     const GridOptions *m_options;
     QHash<int, CellPainter> m_painters;
-    mutable QCache<quint64, QPixmap> m_pictures;
+    mutable QCache<quint64, ScaledPicture> m_pictures;   // cost: bytes of the pixmap
 };
 
 } // namespace ravel
