@@ -330,7 +330,9 @@ void TForm1::followTarget(const QString &target)
         showPage(page(MainTab::NewItems));
         break;
     case AdTarget::Search:
-        m_searchBar->searchFor(target);
+        // Nothing happens while a search runs (the box is disabled).
+        if (m_searchBar->idle())
+            m_searchBar->searchFor(target);
         break;
     case AdTarget::None:
         break;

@@ -6,6 +6,7 @@
 // loads that keep the rows.
 
 #include "app/announcementspage.h"
+#include "app/promotedlistpage.h"
 #include "app/stocklistpage.h"
 #include "app/tform1.h"
 
@@ -321,6 +322,9 @@ private slots:
         f.server.rejectHello(QString());
         tab.doubleClick(0);
         QCOMPARE(tab.tabs->currentWidget(), named(f.form.get(), "skampanyali"));
+        // The campaign tab's own load ends before the fake server goes.
+        auto *campaign = named<PromotedListPage>(f.form.get(), "skampanyali");
+        QTRY_VERIFY_WITH_TIMEOUT(!campaign->loading(), 20000);
     }
 
     void preparedAnnouncementsOnTheRealServer()
