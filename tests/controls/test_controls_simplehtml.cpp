@@ -513,6 +513,29 @@ private slots:
         QVERIFY(hasPixel(c.image, isInk, QRect(370, 0, 30, 60)));
     }
 
+    void decorationsAreDrawn()
+    {
+        const QImage plain = render("xx"), underlined = render("<u>xx</u>"), struck = render("<s>xx</s>");
+        QVERIFY(underlined != plain);
+        QVERIFY(struck != plain);
+        QVERIFY(struck != underlined);
+        QVERIFY(inkRows(underlined).second > inkRows(plain).second);
+    }
+
+    void rightToLeftScriptStaysInItsBox()
+    {
+        const QString arabic = QString::fromUtf8("مرحبا بالعالم");
+        const TSimpleHTML doc("<b>" + arabic + "</b>");
+        Canvas c(QSize(400, 60), Qt::RightToLeft);
+        const int width = doc.Extend(c.painter).width();
+        QVERIFY(width > 20);
+        doc.Draw(c.painter, c.image.rect());
+        c.painter.end();
+        QVERIFY(!hasPixel(c.image, isInk, QRect(0, 0, 400 - width - 1, 60)));
+        QVERIFY(hasPixel(c.image, isInk, QRect(400 - width, 0, 10, 60)));
+        QVERIFY(hasPixel(c.image, isInk, QRect(390, 0, 10, 60)));
+    }
+
     void linkRegions()
     {
         const TSimpleHTML doc("ab<a href='http://x/?a=1&amp;b'>cd</a>ef<a>no href</a><a href=''>e</a>");

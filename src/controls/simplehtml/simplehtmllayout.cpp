@@ -3,13 +3,12 @@
 #include "simplehtml.h"
 #include "simplehtmlnode.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace ravel {
 
@@ -118,14 +117,11 @@ private:
         if (!m_pending)
             return m_x;
         m_pending = false;
-        const QFontMetricsF &fm = metrics(m_pendingStyle.font);
         HtmlRun run;
         run.text = std::move(m_pendingText);
         run.style = std::move(m_pendingStyle);
         run.x = m_x;
-        run.width = fm.horizontalAdvance(run.text);
-        run.height = fm.height();
-        run.ascent = fm.ascent();
+        run.shaped = shape(run.text, run.style, run.width, run.height);
         add(std::move(run));
         m_pendingText = QString();
         return m_x;
@@ -138,15 +134,23 @@ private:
         m_layout.runs.append(std::move(run));
     }
 
-    // A document uses few fonts: one metrics object each.
-    const QFontMetricsF &metrics(const QFont &font)
+    // Shaping once and keeping the result makes drawing cheap: a run costs
+    // one shaping instead of one to measure and another to draw.
+    std::shared_ptr<const QTextLayout> shape(const QString &text, const HtmlStyle &style, qreal &width,
+                                             qreal &height) const
     {
-        for (const auto &[f, fm] : m_metrics) {
-            if (f == font)
-                return fm;
-        }
-        m_metrics.emplace_back(font, m_device ? QFontMetricsF(font, m_device) : QFontMetricsF(font));
-        return m_metrics.back().second;
+        auto layout = std::make_shared<QTextLayout>(text, style.font, m_device);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(style.direction);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        const QTextLine line = layout->createLine();
+        layout->endLayout();
+        width = line.horizontalAdvance();
+        height = line.height();
+        return layout;
     }
 
     const QPaintDevice *m_device;
@@ -155,7 +159,6 @@ private:
     bool m_pending = false;
     QString m_pendingText;
     HtmlStyle m_pendingStyle;
-    std::vector<std::pair<QFont, QFontMetricsF>> m_metrics;
 };
 
 qreal runTop(const HtmlRun &run, qreal height, const QRect &rect)
@@ -222,14 +225,10 @@ void PaintHtmlLayout(const HtmlLayout &layout, QPainter &painter, const QRect &r
         }
         if (run.style.background.isValid())
             painter.fillRect(QRectF(x, top, run.width, run.height), run.style.background);
-        if (!drawn || drawn->font != run.style.font)
-            painter.setFont(run.style.font);
         if (!drawn || drawn->color != run.style.color)
             painter.setPen(run.style.color);
-        if (!drawn || drawn->direction != run.style.direction)
-            painter.setLayoutDirection(run.style.direction);
         drawn = &run.style;
-        painter.drawText(QPointF(x, top + run.ascent), run.text);
+        run.shaped->draw(&painter, QPointF(x, top));
     }
     painter.restore();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One-line layout of a markup node: the text runs and pictures with their
 // styles and horizontal places, measured once and then drawn into any
-// rectangle. Adjacent text of the same style (left to right) is one run, so
-// a document costs one measurement and one drawing call per style change.
+// rectangle. Adjacent text of the same style (left to right) is one run, and
+// each run is shaped once, so a document costs one shaping and one drawing
+// call per change of style.
 
 #include "htmlstyle.h"
 
@@ -11,8 +12,11 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QRect;
+class QTextLayout;
 
 namespace ravel {
 
@@ -21,12 +25,13 @@ class TSimpleHTML;
 
 struct HtmlRun {
     QString text;        // empty for a picture
+    // The shaped text, laid out when measured and drawn as it is.
+    std::shared_ptr<const QTextLayout> shaped;
     QImage picture;      // the picture of an IMG, drawn stretched
     HtmlStyle style;
     qreal x = 0;         // from the left of the content
     qreal width = 0;     // pictures: with twice the horizontal space
     qreal height = 0;    // pictures: with twice the vertical space
-    qreal ascent = 0;    // text only
     int hspace = 0;
     int vspace = 0;
 
