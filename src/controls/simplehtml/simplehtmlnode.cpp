@@ -14,14 +14,6 @@ TSimpleHTMLNode::TSimpleHTMLNode(TSimpleHTML *document, TSimpleHTMLNode *parent,
 
 TSimpleHTMLNode::~TSimpleHTMLNode() = default;
 
-int TSimpleHTMLNode::depth() const
-{
-    int d = 0;
-    for (const TSimpleHTMLNode *n = m_parent; n; n = n->m_parent)
-        ++d;
-    return d;
-}
-
 bool TSimpleHTMLNode::hasAttribute(QStringView name) const
 {
     for (const auto &a : m_attributes) {

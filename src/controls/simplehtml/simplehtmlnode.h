@@ -33,7 +33,6 @@ public:
     TSimpleHTMLNode *parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
     TSimpleHTMLNode *child(int index) const { return m_children[size_t(index)].get(); }
-    int depth() const;
 
     // Name/value pairs as written, in order.
     const QList<QPair<QString, QString>> &attributes() const { return m_attributes; }
