@@ -12,7 +12,8 @@ void AvoidFastBinSweeps();
 // For the client programs: besides the above, freed buffers of up to 32 MB
 // stay with the process for the next reply instead of going back to the
 // kernel and being faulted in again page by page (pictures, banners and
-// 20,000-row search results arrive one after another).
+// 20,000-row search results arrive one after another), and all threads
+// share one heap.
 void KeepLargeFrameBuffers();
 
 } // namespace ravel

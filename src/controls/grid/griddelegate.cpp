@@ -3,8 +3,10 @@
 #include "memtablemodel.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTableView>
 
@@ -92,13 +94,23 @@ GridDelegate::ScaledPicture GridDelegate::scaledPicture(int tableRow, int column
 {
     ScaledPicture picture;
     picture.area = area;
-    QImage image;
-    if (!image.loadFromData(m_model->rawValue(tableRow, column).toByteArray())) {
+    QByteArray bytes = m_model->rawValue(tableRow, column).toByteArray();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Decoding at the cell's size lets JPEG skip most of its work; the other
+    // formats are decoded whole and scaled smoothly by the reader.
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize(full.scaled(area * ratio, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull()) {
         picture.decodable = false;
         return picture;
     }
-    image = image.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture.pixmap = QPixmap::fromImage(image);
+    if (!full.isValid())
+        image = image.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.pixmap = QPixmap::fromImage(std::move(image));
     picture.pixmap.setDevicePixelRatio(ratio);
     return picture;
 }
