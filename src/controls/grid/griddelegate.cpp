@@ -98,18 +98,25 @@ GridDelegate::ScaledPicture GridDelegate::scaledPicture(int tableRow, int column
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // Decoding at the cell's size lets JPEG skip most of its work; the other
-    // formats are decoded whole and scaled smoothly by the reader.
+    // Decoding at the cell's size lets JPEG skip most of its work. The other
+    // formats are decoded whole; a large reduction first halves the picture
+    // quickly down to twice the cell, which the smooth pass then averages (a
+    // smooth pass over the whole picture costs several times more).
     const QSize full = reader.size();
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(area * ratio, Qt::KeepAspectRatio));
+    const QSize target = full.isValid() ? full.scaled(area * ratio, Qt::KeepAspectRatio) : QSize();
+    if (target.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull()) {
         picture.decodable = false;
         return picture;
     }
-    if (!full.isValid())
-        image = image.scaled(area * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != target) {
+        const QSize size = image.size().scaled(area * ratio, Qt::KeepAspectRatio);
+        if (image.width() > 2 * size.width() && image.height() > 2 * size.height())
+            image = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     picture.pixmap = QPixmap::fromImage(std::move(image));
     picture.pixmap.setDevicePixelRatio(ratio);
     return picture;
