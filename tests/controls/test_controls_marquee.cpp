@@ -626,6 +626,14 @@ private slots:
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0][0].toString(), href);
         QCOMPARE(shell.openedDocuments().size(), 1);
+
+        // The link moves under a still mouse: the cursor follows the steps.
+        QTest::mouseMove(&s.strip, onText - QPoint(1, 0));
+        QTRY_COMPARE(s.strip.cursor().shape(), Qt::ArrowCursor);
+        s.strip.setActive(true);
+        QVERIFY(s.moveBy(8));
+        QCOMPARE(s.strip.linkUnderMouse(), std::optional<QString>(href));
+        QCOMPARE(s.strip.cursor().shape(), Qt::PointingHandCursor);
     }
 };
 

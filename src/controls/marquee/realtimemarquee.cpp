@@ -2,7 +2,6 @@
 
 #include "utils/shell.h"
 
-#include <QCursor>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -135,8 +134,8 @@ void TRealTimeMarquee::Reset()
 void TRealTimeMarquee::Invalidate()
 {
     update();
-    if (m_mouseInside)
-        refreshLink(mapFromGlobal(QCursor::pos()));
+    if (m_mouse)
+        refreshLink(*m_mouse);
 }
 
 // The timer ticks every Interval; each tick moves by the steps whose time
@@ -161,14 +160,18 @@ void TRealTimeMarquee::tick()
         if (move.stopped)
             m_active = false;
     }
-    if (move.repaintAll())
+    if (move.repaintAll()) {
         update();
-    else if (move.distance > 0)
-        scroll(move.scroll.x(), move.scroll.y());   // repaints only the uncovered strip
+    } else if (move.distance > 0) {
+        // The pixels on screen move; the uncovered strip is painted at once,
+        // which saves a second pass of the event loop per step.
+        scroll(move.scroll.x(), move.scroll.y());
+        repaint(move.strip);
+    }
     if (move.stopped)
         updateTimer();
-    if (m_mouseInside && isEnabled())
-        refreshLink(mapFromGlobal(QCursor::pos()));
+    if (m_mouse && isEnabled())
+        refreshLink(*m_mouse);
     if (move.wraps > 0)
         emit OnWrap();
 }
@@ -310,14 +313,14 @@ void TRealTimeMarquee::changeEvent(QEvent *event)
 
 void TRealTimeMarquee::enterEvent(QEnterEvent *event)
 {
-    m_mouseInside = true;
+    m_mouse = event->position().toPoint();
     emit OnMouseEnter();
     QWidget::enterEvent(event);
 }
 
 void TRealTimeMarquee::leaveEvent(QEvent *event)
 {
-    m_mouseInside = false;
+    m_mouse.reset();
     m_link.reset();
     unsetCursor();
     emit OnMouseLeave();
@@ -353,7 +356,8 @@ void TRealTimeMarquee::refreshLink(QPoint pos)
 
 void TRealTimeMarquee::mouseMoveEvent(QMouseEvent *event)
 {
-    refreshLink(event->position().toPoint());
+    m_mouse = event->position().toPoint();
+    refreshLink(*m_mouse);
     QWidget::mouseMoveEvent(event);
 }
 

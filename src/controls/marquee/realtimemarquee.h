@@ -141,7 +141,8 @@ private:
     int m_spacing = 100;
     int m_loopSpacing = 100;
     unsigned m_numLoops = 0;
-    bool m_mouseInside = false;
+    // Where the mouse is while inside; the items move under a still mouse.
+    std::optional<QPoint> m_mouse;
     std::optional<QString> m_link;
 };
 
