@@ -437,8 +437,10 @@ private slots:
         TRealTimeMarquee m;
         m.setActive(true);
         QVERIFY(!m.isRunning());         // not shown
+        m.setColor(Qt::darkCyan);
         m.show();
-        QVERIFY(!m.isRunning());         // no items
+        QVERIFY(!m.isRunning());         // no items: the background only
+        QCOMPARE(QColor(m.grab().toImage().pixel(100, 10)), QColor(Qt::darkCyan));
         m.Items().Add("Kampanya");
         QVERIFY(m.isRunning());
         m.hide();
@@ -477,9 +479,26 @@ private slots:
     }
 
     // What the screen shows after many scrolled steps equals a full paint.
+    void scrolledStepsLeaveTheSamePictureAsAFullPaint_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false << false;
+        QTest::newRow("right to left") << false << true;
+        QTest::newRow("vertical") << true << false;
+    }
+
     void scrolledStepsLeaveTheSamePictureAsAFullPaint()
     {
+        QFETCH(bool, vertical);
+        QFETCH(bool, rightToLeft);
         ShownStrip s;
+        if (vertical) {
+            s.strip.setOrientation(TMarqueeOrientation::moVertical);
+            s.strip.resize(40, 200);
+        }
+        if (rightToLeft)
+            s.strip.setLayoutDirection(Qt::RightToLeft);
         s.strip.setSpacing(10);
         s.strip.setOnDrawItem([](TMarqueeItem &item, QPixmap &picture) {
             picture = solid(QSize(13 + 7 * item.Index(), 12), QColor::fromHsv(item.Index() * 60, 255, 200));
