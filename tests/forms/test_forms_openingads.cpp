@@ -85,6 +85,15 @@ private:
     }
 
 private slots:
+    // A load a failed case left running ends before the next case (or the
+    // server's end), its messages answered.
+    void cleanup()
+    {
+        ScriptedDialogHost dialogs;
+        QVERIFY(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 30000));
+        QTest::qWait(0);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -136,6 +145,18 @@ private slots:
         QVERIFY(w->gifstokara->isHidden());
         QVERIFY(!w->con->Connected());
         QVERIFY(!m_main->Connected());
+    }
+
+    void centredOnItsOwner()
+    {
+        QWidget owner;
+        owner.setGeometry(20, 10, 700, 550);   // inside the offscreen screen
+        owner.show();
+        auto w = Tacilisreklam::Ac(&owner, *m_main, m_user);
+        w->show();
+        QVERIFY(waitForLoad(*w));
+        QCOMPARE(w->geometry().center(), owner.geometry().center());
+        QCOMPARE(w->size(), QSize(606, 480));
     }
 
     // Left on the first and Right on the last do nothing; in between the
