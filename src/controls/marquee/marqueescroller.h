@@ -52,12 +52,15 @@ public:
     bool rightToLeft() const { return m_rightToLeft; }
     // Percent (0 to 100) of the client width (horizontal) or height (vertical).
     void setSpacing(int percent);
+    int spacing() const { return m_spacing; }
     void setLoopSpacing(int percent);
+    int loopSpacing() const { return m_loopSpacing; }
     // Pixels per step; 0 is taken as 1.
     void setStep(int pixels) { m_step = pixels; }
     int step() const { return m_step < 1 ? 1 : m_step; }
     // Passes after which the strip stops by itself; 0: endless.
     void setNumLoops(unsigned loops) { m_numLoops = loops; }
+    unsigned numLoops() const { return m_numLoops; }
 
     // The length of the movement: client width or height.
     int length() const;

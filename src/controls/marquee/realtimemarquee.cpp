@@ -61,23 +61,20 @@ void TRealTimeMarquee::setStep(int pixels)
 void TRealTimeMarquee::setSpacing(int percent)
 {
     QMutexLocker lock(&m_lock);
-    m_spacing = std::clamp(percent, 0, 100);
-    m_scroller.setSpacing(m_spacing);
+    m_scroller.setSpacing(percent);
     relayout();
 }
 
 void TRealTimeMarquee::setLoopSpacing(int percent)
 {
     QMutexLocker lock(&m_lock);
-    m_loopSpacing = std::clamp(percent, 0, 100);
-    m_scroller.setLoopSpacing(m_loopSpacing);
+    m_scroller.setLoopSpacing(percent);
     relayout();
 }
 
 void TRealTimeMarquee::setNumLoops(unsigned loops)
 {
     QMutexLocker lock(&m_lock);
-    m_numLoops = loops;
     m_scroller.setNumLoops(loops);
 }
 

@@ -53,12 +53,12 @@ public:
     void setStep(int pixels);
     // Gap between items and between passes, in percent (0 to 100) of the
     // client width (horizontal) or height (vertical).
-    int Spacing() const { return m_spacing; }
+    int Spacing() const { return m_scroller.spacing(); }
     void setSpacing(int percent);
-    int LoopSpacing() const { return m_loopSpacing; }
+    int LoopSpacing() const { return m_scroller.loopSpacing(); }
     void setLoopSpacing(int percent);
     // Passes after which the strip clears Active by itself; 0: endless.
-    unsigned NumLoops() const { return m_numLoops; }
+    unsigned NumLoops() const { return m_scroller.numLoops(); }
     void setNumLoops(unsigned loops);
     TMarqueeOrientation Orientation() const { return m_scroller.orientation(); }
     void setOrientation(TMarqueeOrientation orientation);
@@ -138,9 +138,6 @@ private:
     MarqueeImageProvider m_onImage;
     bool m_active = false;
     int m_interval = 10;
-    int m_spacing = 100;
-    int m_loopSpacing = 100;
-    unsigned m_numLoops = 0;
     // Where the mouse is while inside; the items move under a still mouse.
     std::optional<QPoint> m_mouse;
     std::optional<QString> m_link;
