@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -135,9 +136,9 @@ int main(int argc, char **argv)
     strip->installEventFilter(&counter);
     window.show();
 
-    std::printf("platform %s, %d s per phase, strip %d x %d, Interval %d ms, Step %d\n",
-                qPrintable(QGuiApplication::platformName()), seconds, strip->width(), strip->height(),
-                strip->Interval(), strip->Step());
+    std::printf("platform %s (%.0f Hz), %d s per phase, strip %d x %d, Interval %d ms, Step %d\n",
+                qPrintable(QGuiApplication::platformName()), strip->screen()->refreshRate(), seconds,
+                strip->width(), strip->height(), strip->Interval(), strip->Step());
     // Alternating slices of at most 2 s, so that both phases see the same machine.
     const int slices = std::max(1, seconds / 2);
     const int sliceMs = seconds * 1000 / slices;

@@ -370,6 +370,25 @@ private slots:
         QCOMPARE(pacer.take(5540 * kMs, 10, 200), 1);
     }
 
+    void ticksNoMoreOftenThanFrames_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<qreal>("refreshRate");
+        QTest::addColumn<int>("tick");
+        QTest::newRow("10 ms steps, 60 Hz") << 10 << 60.0 << 16;
+        QTest::newRow("25 ms steps, 60 Hz") << 25 << 60.0 << 25;
+        QTest::newRow("10 ms steps, 144 Hz") << 10 << 144.0 << 10;
+        QTest::newRow("unknown rate") << 10 << 0.0 << 10;
+        QTest::newRow("1 ms steps, 1 kHz") << 1 << 1000.0 << 1;
+    }
+
+    void ticksNoMoreOftenThanFrames()
+    {
+        QFETCH(int, interval);
+        QFETCH(qreal, refreshRate);
+        QTEST(MarqueeTickInterval(interval, refreshRate), "tick");
+    }
+
     // --- the widget
 
     void defaultsAndClamps()

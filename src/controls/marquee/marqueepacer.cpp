@@ -4,6 +4,12 @@
 
 namespace ravel {
 
+int MarqueeTickInterval(int intervalMs, qreal refreshRate)
+{
+    const int frameMs = refreshRate >= 1 ? int(1000.0 / refreshRate) : 0;
+    return std::max({1, intervalMs, frameMs});
+}
+
 int MarqueePacer::take(qint64 nowNs, int intervalMs, int maxSteps)
 {
     const qint64 interval = qint64(std::max(1, intervalMs)) * 1000000;

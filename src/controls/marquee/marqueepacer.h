@@ -9,6 +9,13 @@
 
 namespace ravel {
 
+// How often the timer ticks: every Interval, but not more often than the
+// screen shows frames (refreshRate in Hz; 0 when unknown). Steps shorter
+// than a frame are taken together in the next tick, so the speed stays and
+// the screen shows the same picture; the frames it could not show are not
+// drawn.
+int MarqueeTickInterval(int intervalMs, qreal refreshRate);
+
 class MarqueePacer {
 public:
     // Starts counting from `now` (when the strip starts moving).

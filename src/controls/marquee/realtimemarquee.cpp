@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -21,7 +22,6 @@ TRealTimeMarquee::TRealTimeMarquee(QWidget *parent)
     m_elapsed.start();
     m_clock = [this] { return m_elapsed.nsecsElapsed(); };
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(m_interval);
     connect(&m_timer, &QTimer::timeout, this, &TRealTimeMarquee::tick);
     m_scroller.setRightToLeft(layoutDirection() == Qt::RightToLeft);
     resize(sizeHint());
@@ -49,7 +49,12 @@ void TRealTimeMarquee::setActive(bool active)
 void TRealTimeMarquee::setInterval(int milliseconds)
 {
     m_interval = std::clamp(milliseconds, kMinInterval, kMaxInterval);
-    m_timer.setInterval(m_interval);
+    m_timer.setInterval(tickInterval());
+}
+
+int TRealTimeMarquee::tickInterval() const
+{
+    return MarqueeTickInterval(m_interval, screen() ? screen()->refreshRate() : 0.0);
 }
 
 void TRealTimeMarquee::setStep(int pixels)
@@ -135,9 +140,10 @@ void TRealTimeMarquee::Invalidate()
         refreshLink(*m_mouse);
 }
 
-// The timer ticks every Interval; each tick moves by the steps whose time
-// has passed (MarqueePacer), at most one client length. Normally that is
-// one step. After the user-interface thread was busy for 500 ms (Interval
+// The timer ticks every Interval, or once a frame of the screen when that
+// is longer (MarqueeTickInterval); each tick moves by the steps whose time
+// has passed (MarqueePacer), at most one client length: one step, or the
+// one or two steps of a frame (10 ms steps on a 60 Hz screen). After the user-interface thread was busy for 500 ms (Interval
 // 10, Step 1) the next tick moves the strip 50 pixels at once: one scroll
 // of the pixels on screen and one 50-pixel strip drawn, after which it
 // goes on one pixel per tick; Qt does not deliver the missed ticks, and the
@@ -178,7 +184,7 @@ void TRealTimeMarquee::updateTimer()
     const bool run = m_active && isVisible() && m_items.Count() > 0;
     if (run && !m_timer.isActive()) {
         m_pacer.restart(m_clock());
-        m_timer.start();
+        m_timer.start(tickInterval());
     } else if (!run) {
         m_timer.stop();
     }

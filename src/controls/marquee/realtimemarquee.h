@@ -4,8 +4,9 @@
 // links, inline pictures; controls/simplehtml) or pictures the owner draws.
 //
 // Each item is rendered once into its own picture. A precise timer on the
-// user-interface thread moves the strip: the pixels already on screen are
-// scrolled and only the uncovered strip at the entry edge is drawn. How far
+// user-interface thread moves the strip, at most once per frame of the
+// screen: the pixels already on screen are scrolled and only the uncovered
+// strip at the entry edge is drawn. How far
 // one tick moves follows the time that has passed (marqueepacer.h), so a busy
 // user-interface thread makes the strip jump once, never crawl behind.
 // The timer runs only while the strip is active, shown and has items.
@@ -119,6 +120,7 @@ private:
     QSize itemSize(int index) override;
     TMarqueeAlignment alignment(int index) const override { return m_items.Item(index).Alignment(); }
 
+    int tickInterval() const;
     void tick();
     void updateTimer();
     void prepare(TMarqueeItem &item);
