@@ -216,6 +216,66 @@ private slots:
         QVERIFY(IsWideScreen(1153));
     }
 
+    // Fitting to content covers every row, not a sample: one wide value in
+    // the last of 300 rows widens its column to exactly what the cell
+    // painter needs (the view's own per-cell measure over all rows), for
+    // texts, kerned texts, lines, numbers of either sign and integers.
+    void bestFitCoversTheWidestContentOfAllRows_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("last");
+        QTest::newRow("long text") << "ADI" << QVariant("ÇOK UZUN BİR AÇIKLAMA: ŞANZIMAN YAĞI 75W-90 1 LİTRE");
+        QTest::newRow("kerned text") << "ADI" << QVariant("AVAVAVAVAV To Wa Ty LT AVAVAVAV");
+        QTest::newRow("wide letters") << "KOD" << QVariant("WWWWWWWWWW");
+        QTest::newRow("lines") << "NOT" << QVariant("kısa\nçok daha uzun ikinci satır\nson");
+        QTest::newRow("large number") << "FIYAT" << QVariant(98765432.1);
+        QTest::newRow("negative number") << "FIYAT" << QVariant(-4321.5);
+        QTest::newRow("integer") << "ADET" << QVariant(-123456789);
+    }
+
+    void bestFitCoversTheWidestContentOfAllRows()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, last);
+        MemTable table;
+        table.setFields({{"ADI", FieldType::String, {}}, {"KOD", FieldType::String, {}},
+                         {"NOT", FieldType::String, {}}, {"FIYAT", FieldType::Float, "#,###,##0.00"},
+                         {"ADET", FieldType::Integer, {}}, {"RESIMVER", FieldType::Blob, {}}});
+        table.open();
+        for (int r = 0; r < 299; ++r)
+            table.appendRow({QString("Filtre %1 iiii").arg(r), QString("K%1").arg(r % 7), "a\nb", 1.5 * r - 200,
+                             r % 50, QByteArray()});
+        table.appendRow({"", "", "", QVariant(), QVariant(), QByteArray()});
+        table.setValue(299, table.fieldIndex(field), last);
+
+        DataGrid grid;
+        GridOptions o;
+        o.rowHeight = 80;
+        grid.setOptions(o);
+        grid.setColumns({{"ADI", "A"}, {"KOD", "K"}, {"NOT", "N", true, true, 1, CellKind::WrappedText},
+                         {"FIYAT", "F", true, true, 1, CellKind::Number}, {"ADET", "D", true, true, 1, CellKind::Number},
+                         {"RESIMVER", "R", true, true, 1, CellKind::Picture}});
+        grid.setTable(&table);
+        grid.bestFit();
+        const QFontMetrics metrics(grid.view()->font());
+        for (int c = 0; c < grid.columnCount(); ++c)
+            QCOMPARE(grid.columnWidth(c), qMax(grid.view()->contentWidth(c),
+                                               QFontMetrics(grid.header()->font()).horizontalAdvance(grid.columns()[c].headerText()) + 14
+                                                   + (grid.header()->filterButtonRect(c).isNull() ? 0 : 22)));
+        int lastWidth = 0;
+        for (const QString &line : grid.model()->displayText(299, grid.findColumn(field)).split('\n'))
+            lastWidth = qMax(lastWidth, metrics.horizontalAdvance(line));
+        QVERIFY(grid.columnWidth(grid.findColumn(field)) >= lastWidth + 10);
+        QCOMPARE(grid.columnWidth(grid.findColumn("RESIMVER")), 80 * 4 / 3);
+
+        // A filter that leaves the row out leaves its width out too.
+        const int column = grid.findColumn(field);
+        const int wide = grid.columnWidth(column);
+        grid.setFilter(column, {grid.model()->cellText(0, column)});
+        grid.bestFit();
+        QVERIFY(grid.columnWidth(column) < wide);
+    }
+
     void cellsShowFormatsIconsAndAbsentFields()
     {
         Fixture f;

@@ -307,10 +307,14 @@ void DataGrid::applyProportionalWidths()
 void DataGrid::bestFit()
 {
     const QFontMetrics hfm(m_header->font());
+    m_view->ensurePolished();
+    const QFont font = m_view->font();
+    const bool grouped = m_model->isGrouped();   // group rows have hints of their own
     for (int c : visibleColumnsInOrder()) {
         const int headerWidth = hfm.horizontalAdvance(m_columns[c].headerText()) + 14
                               + (m_header->filterButtonRect(c).isNull() ? 0 : 22);
-        m_header->resizeSection(c, qMax(m_view->contentWidth(c), headerWidth));
+        const int content = grouped ? m_view->contentWidth(c) : ContentWidth(*m_model, c, font, m_options.rowHeight);
+        m_header->resizeSection(c, qMax(content, headerWidth));
     }
 }
 

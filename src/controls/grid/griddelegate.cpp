@@ -217,24 +217,38 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
     }
 }
 
+bool GridDelegate::isTextKind(CellKind kind)
+{
+    return kind == CellKind::Text || kind == CellKind::Number || kind == CellKind::WrappedText;
+}
+
+int GridDelegate::textCellWidth(int textWidth)
+{
+    return textWidth + 2 * kPadding + 2;
+}
+
+int GridDelegate::fixedCellWidth(CellKind kind, int rowHeight)
+{
+    switch (kind) {
+    case CellKind::Picture: return rowHeight * 4 / 3;
+    case CellKind::Custom: return 150;
+    default: return 30;
+    }
+}
+
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int h = m_options->rowHeight;
     if (RowKind(index.data(MemTableModel::RowKindRole).toInt()) == RowKind::GroupHeader)
         return QSize(20, h);
-    const GridColumn &col = m_model->columns().at(index.column());
-    switch (col.kind) {
-    case CellKind::Text: case CellKind::Number: case CellKind::WrappedText: {
-        const QString text = index.data().toString();
-        int w = 0;
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            w = qMax(w, option.fontMetrics.horizontalAdvance(line));
-        return QSize(w + 2 * kPadding + 2, h);
-    }
-    case CellKind::Picture: return QSize(h * 4 / 3, h);
-    case CellKind::Custom: return QSize(150, h);
-    default: return QSize(30, h);
-    }
+    const CellKind kind = m_model->columns().at(index.column()).kind;
+    if (!isTextKind(kind))
+        return QSize(fixedCellWidth(kind, h), h);
+    const QString text = index.data().toString();
+    int w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = qMax(w, option.fontMetrics.horizontalAdvance(line));
+    return QSize(textCellWidth(w), h);
 }
 
 } // namespace ravel

@@ -4,6 +4,7 @@
 // pictures, wrapped text), group rows and group footers, and the custom
 // cell hook.
 
+#include "gridcolumn.h"
 #include "gridlook.h"
 #include "service/memtable.h"
 
@@ -49,6 +50,11 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A data cell's width hint: for the text kinds from the widest line of
+    // its text, for the others fixed (textCellWidth only for the text kinds).
+    static bool isTextKind(CellKind kind);
+    static int textCellWidth(int textWidth);
+    static int fixedCellWidth(CellKind kind, int rowHeight);
 
     static QColor rowBackground(int viewRow, bool selected);
     static constexpr int kGroupIndent = 18;
