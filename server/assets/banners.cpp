@@ -144,7 +144,9 @@ QString ScrollingText()
         "<FONT COLOR=\"#C00000\"><B>Fren balatası kampanyası başladı!</B></FONT> &bull; "
         "Saat 16:00'ya kadar verilen siparişler <U>aynı gün</U> kargoda &bull; "
         "<FONT COLOR=\"navy\">Sipariş hattı: 0212 000 00 00</FONT> &bull; "
-        "<I>Yeni ürünler için &quot;Yeni Stoklar&quot; sekmesine bakınız</I>");
+        "<I>Yeni ürünler için &quot;Yeni Stoklar&quot; sekmesine bakınız</I> &bull; ")
+        + QStringLiteral("<A HREF=\"%1\"><FONT COLOR=\"#0645AD\"><U>Web sitemiz</U></FONT></A>")
+              .arg(QString::fromLatin1(kFirmSite));
 }
 
 } // namespace ravel::server

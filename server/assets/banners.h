@@ -23,9 +23,13 @@ QByteArray BannerStripGif();
 // Windows bitmap for the lower scrolling banner.
 QByteArray LowerBannerBmp();
 
+// The firm's web site as the demo serves it (ravel-appserver --web-port
+// 8080, the client's default web host).
+inline constexpr char kFirmSite[] = "http://localhost:8080/";
+
 // One line of markup for the scrolling text strip, using only what the
-// client's renderer understands (B, I, U, FONT with COLOR/SIZE, named
-// references such as &bull;).
+// client's renderer understands (B, I, U, FONT with COLOR/SIZE, A with HREF
+// to the firm's site, named references such as &bull;).
 QString ScrollingText();
 
 } // namespace ravel::server

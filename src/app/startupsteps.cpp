@@ -1,5 +1,6 @@
 #include "startupsteps.h"
 
+#include "bannersteps.h"
 #include "searchbar.h"
 
 #include "controls/badgecaption.h"
@@ -101,10 +102,10 @@ const QList<StartupStep> &StartupSteps()
 {
     static const QList<StartupStep> steps{
         {QStringLiteral("AnaBilgiAl"), AnaBilgiAl},
-        {QStringLiteral("KayanYaziGetir"), nullptr},
-        {QStringLiteral("BannerREsimAl"), nullptr},
-        {QStringLiteral("BannerREsimAlUst"), nullptr},
-        {QStringLiteral("BannerREsimAlAlt"), nullptr},
+        {QStringLiteral("KayanYaziGetir"), KayanYaziGetir},
+        {QStringLiteral("BannerREsimAl"), BannerREsimAl},
+        {QStringLiteral("BannerREsimAlUst"), BannerREsimAlUst},
+        {QStringLiteral("BannerREsimAlAlt"), BannerREsimAlAlt},
         {QStringLiteral("AcilisReklamAdetAl"), AcilisReklamAdetAl},
         {QStringLiteral("BalonYaz"), BalonYaz},
         {QStringLiteral("DepartmanDoldur"), DepartmanDoldur},

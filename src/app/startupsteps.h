@@ -12,6 +12,7 @@
 #include "service/serviceconnection.h"
 #include "service/transferrecords.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QPointer>
@@ -31,6 +32,14 @@ public:
     virtual void setTabCaption(MainTab tab, const QString &caption) = 0;
     // The brand box's entries; the first is selected without searching.
     virtual void fillBrands(const QStringList &entries) = 0;
+    // The scrolling text along the bottom edge, as it came (markup).
+    virtual void setScrollingText(const QString &text) = 0;
+    // The banners, as exactly the bytes the server announced.
+    virtual void showTopBanner(const QByteArray &gif) = 0;
+    virtual void showUpperBanner(const QByteArray &gif) = 0;
+    virtual void collapseUpperBanner() = 0;   // the server has no upper banner
+    virtual void showLowerBanner(const QByteArray &bmp) = 0;
+    virtual void noLowerBanner() = 0;         // the server has no lower banner
 
 protected:
     ~StartupView() = default;

@@ -3,6 +3,8 @@
 #include "announcementspage.h"
 #include "balancespage.h"
 #include "basketpage.h"
+#include "bottompanel.h"
+#include "gifbanner.h"
 #include "openingadvertisements.h"
 #include "pagecontext.h"
 #include "previousorderspage.h"
@@ -43,6 +45,10 @@
 namespace ravel {
 
 namespace {
+
+constexpr int kHeaderHeight = 100;
+// The top banner's place until a picture arrives.
+constexpr int kTopBannerWidth = 409;
 
 QLabel *headerCaption(const QString &text, QWidget *parent)
 {
@@ -103,6 +109,10 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(6);
     layout->addWidget(buildHeader());
+    RxGIFAnimator2 = new GifBanner(GifBanner::Centre, central);
+    RxGIFAnimator2->setObjectName(QStringLiteral("RxGIFAnimator2"));
+    RxGIFAnimator2->setFixedHeight(0);
+    layout->addWidget(RxGIFAnimator2);
     m_searchBar = new SearchBar(this);
     layout->addWidget(m_searchBar);
     buildTabs();
@@ -110,6 +120,9 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     auto *legend = new StockLegend(central);
     legend->setObjectName(QStringLiteral("legend"));
     layout->addWidget(legend);
+    // The scrolling text runs along the bottom edge, under the legend.
+    Panel5 = new BottomPanel(central);
+    layout->addWidget(Panel5);
     m_area = new ReachableArea(central, this);
     m_area->setObjectName(QStringLiteral("kaydirma"));
     setCentralWidget(m_area);
@@ -175,6 +188,14 @@ QWidget *TForm1::buildHeader()
     genelmenu->setPopupMode(QToolButton::MenuButtonPopup);
     genelmenu->setMenu(genelpopup);
     row->addWidget(genelmenu);
+
+    // The top banner fills the header's height at its right end.
+    header->setFixedHeight(kHeaderHeight);
+    row->setContentsMargins(4, 0, 0, 0);
+    RxGIFAnimator1 = new GifBanner(GifBanner::Stretch, header);
+    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
+    RxGIFAnimator1->setFixedWidth(kTopBannerWidth);
+    row->addWidget(RxGIFAnimator1);
     return header;
 }
 
@@ -293,6 +314,39 @@ void TForm1::setTabCaption(MainTab tab, const QString &caption)
 void TForm1::fillBrands(const QStringList &entries)
 {
     m_searchBar->fillBrands(entries);
+}
+
+void TForm1::setScrollingText(const QString &text)
+{
+    Panel5->setScrollingText(text);
+}
+
+void TForm1::showTopBanner(const QByteArray &gif)
+{
+    if (RxGIFAnimator1->load(gif))
+        RxGIFAnimator1->setFixedWidth(RxGIFAnimator1->pictureSize().width());
+}
+
+void TForm1::showUpperBanner(const QByteArray &gif)
+{
+    if (RxGIFAnimator2->load(gif))
+        RxGIFAnimator2->setFixedHeight(RxGIFAnimator2->pictureSize().height());
+}
+
+void TForm1::collapseUpperBanner()
+{
+    RxGIFAnimator2->clear();
+    RxGIFAnimator2->setFixedHeight(0);
+}
+
+void TForm1::showLowerBanner(const QByteArray &bmp)
+{
+    Panel5->showLowerBanner(bmp);
+}
+
+void TForm1::noLowerBanner()
+{
+    Panel5->noLowerBanner();
 }
 
 void TForm1::BaslangicYukle()

@@ -26,7 +26,9 @@ namespace ravel {
 
 class BadgeTabWidget;
 class BasketPage;
+class BottomPanel;
 class CustomerSelection;
+class GifBanner;
 class OpeningAdvertisements;
 class PromotedListPage;
 class ReachableArea;
@@ -84,6 +86,12 @@ private:
     // StartupView
     void setTabCaption(MainTab tab, const QString &caption) override;
     void fillBrands(const QStringList &entries) override;
+    void setScrollingText(const QString &text) override;
+    void showTopBanner(const QByteArray &gif) override;
+    void showUpperBanner(const QByteArray &gif) override;
+    void collapseUpperBanner() override;
+    void showLowerBanner(const QByteArray &bmp) override;
+    void noLowerBanner() override;
 
     QWidget *buildHeader();
     void buildTabs();
@@ -104,6 +112,10 @@ private:
     QPushButton *BaskaCariSec;
     QAction *Raporlar1;
     SearchBar *m_searchBar;
+    // Banners and scrolling text (filled by the start-up job).
+    GifBanner *RxGIFAnimator1;   // right end of the header
+    GifBanner *RxGIFAnimator2;   // full width under the header
+    BottomPanel *Panel5;         // scrolling text and lower banner
     // Tabs, in order; a page still to come is empty.
     BadgeTabWidget *sayfalar;
     std::array<QWidget *, kMainTabCount> m_pages{};

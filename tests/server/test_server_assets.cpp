@@ -360,9 +360,14 @@ void TestServerAssets::scrollingTextIsBalancedMarkup()
         }
     }
     QVERIFY(open.isEmpty());
-    const QStringList known = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("FONT")};
+    const QStringList known = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("FONT"),
+                               QStringLiteral("A")};
     for (auto it = tag.globalMatch(text); it.hasNext();)
         QVERIFY(known.contains(it.next().captured(2).toUpper()));
+    // What the strip is there to show: bold, a colour and the firm's site.
+    QVERIFY(text.contains(QStringLiteral("<B>")));
+    QVERIFY(text.contains(QStringLiteral("<FONT COLOR=")));
+    QVERIFY(text.contains(QStringLiteral("<A HREF=\"%1\">").arg(QString::fromLatin1(kFirmSite))));
 }
 
 QTEST_MAIN(TestServerAssets)
