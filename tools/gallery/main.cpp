@@ -9,10 +9,12 @@
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
 #include "controls/grid/memtablemodel.h"
+#include "controls/marquee/realtimemarquee.h"
 #include "controls/stocklegend.h"
 #include "utils/formats.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCommandLineParser>
 #include <QPainter>
 #include <QTimer>
@@ -39,6 +41,55 @@ void paintPriceCell(const CellPaintArgs &a)
     a.painter->drawText(a.rect.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, text.trimmed());
 }
 
+// A small inline picture for the markup sample: a red disc with a white bar.
+void drawSign(const QString &, QImage &picture)
+{
+    picture = QImage(22, 22, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 20, 30));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+    p.fillRect(QRect(5, 9, 12, 4), Qt::white);
+}
+
+// The scrolling strips as the main window sets them up (Arial 24 px, 5 %
+// gap): a markup item with bold, colours, a picture and a link, which opens
+// with the desktop since nothing handles it, and a plain-text strip.
+QWidget *marqueePage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    const auto strip = [page, layout](const char *name, const QString &caption) {
+        layout->addWidget(new QLabel(caption, page));
+        auto *marquee = new TRealTimeMarquee(page);
+        marquee->setObjectName(QString::fromLatin1(name));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(24);
+        marquee->setFont(font);
+        marquee->setSpacing(5);
+        marquee->setFixedHeight(40);
+        layout->addWidget(marquee);
+        return marquee;
+    };
+    TRealTimeMarquee *markup = strip("markup", QStringLiteral("Markup (msHTML)"));
+    markup->setOnImage(drawSign);
+    markup->Items().Add(QStringLiteral(
+        "<B>Ravel Otomotiv B2B</B> &bull; <IMG SRC=\"isaret\" HSPACE=\"4\"> "
+        "<FONT COLOR=\"#C00000\"><B>Fren balatası kampanyası başladı!</B></FONT> &bull; "
+        "<I>Aynı gün</I> <U>kargo</U> &bull; <FONT COLOR=\"navy\" SIZE=\"+2\">0212 000 00 00</FONT> &bull; "
+        "<A HREF=\"http://localhost:8080/\"><FONT COLOR=\"#0645AD\"><U>Web sitemiz</U></FONT></A>"),
+        TMarqueeStyle::msHTML);
+    markup->setActive(true);
+    TRealTimeMarquee *plain = strip("plain", QStringLiteral("Plain text (msText), two items"));
+    plain->Items().LoadFromStrings({QStringLiteral("Saat 16:00'ya kadar verilen siparişler aynı gün kargoda"),
+                                    QStringLiteral("Düz metinde <B>etiketler</B> olduğu gibi görünür")});
+    plain->setActive(true);
+    layout->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,7 +100,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption exportOpt(QStringLiteral("export"), QStringLiteral("Export the stock grid to FILE and exit."), QStringLiteral("FILE"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Save the window to FILE and exit."), QStringLiteral("FILE"));
-    QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Tab shown first (0: stock list, 1: grouped grid)."), QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Tab shown first (0: stock list, 1: grouped grid, 2: scrolling strips)."), QStringLiteral("N"), QStringLiteral("0"));
     QCommandLineOption rowsOpt(QStringLiteral("rows"), QStringLiteral("Rows of the stock grid."), QStringLiteral("N"), QStringLiteral("200000"));
     QCommandLineOption narrowOpt(QStringLiteral("narrow"), QStringLiteral("Narrow layout: the drawn price cell instead of price columns."));
     parser.addOptions({exportOpt, shotOpt, tabOpt, rowsOpt, narrowOpt});
@@ -104,6 +155,7 @@ int main(int argc, char **argv)
     reportGrid->setGroupColumns({0});
     reportGrid->collapseAll();
     tabs->addTab(reportGrid, 4, QStringLiteral("Raporlar"));
+    tabs->addTab(marqueePage(), 5, QStringLiteral("Kayan Yazı"));
 
     const struct { int picture; const char *caption; } kOthers[] = {
         {8, "3=Sepet"}, {3, "Önceki Siparişler"}, {1, "Cari Ekstre"}, {10, "12=Yeni Stoklar"},
