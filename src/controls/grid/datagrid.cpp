@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -97,6 +98,13 @@ void GridTableView::keyPressEvent(QKeyEvent *e)
     QTableView::keyPressEvent(e);
 }
 
+void GridTableView::paintEvent(QPaintEvent *e)
+{
+    if (m_beforePaint)
+        m_beforePaint(e->rect());
+    QTableView::paintEvent(e);
+}
+
 void GridTableView::focusOutEvent(QFocusEvent *e)
 {
     m_typed.clear();
@@ -177,6 +185,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
             emit focusedRowChanged(r);
         }
     });
+    m_view->setBeforePaint([this](const QRect &region) { preparePictures(region); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_delegate->forgetPictures();
         if (m_lastFocused != -1) {
@@ -324,6 +333,31 @@ void DataGrid::fitColumnsForScreen(int screenWidth)
         applyProportionalWidths();
     else
         bestFit();
+}
+
+// The picture cells about to be painted, decoded together.
+void DataGrid::preparePictures(const QRect &region)
+{
+    const int first = m_view->rowAt(region.top());
+    if (first < 0)
+        return;
+    const int below = m_view->rowAt(region.bottom());
+    const int last = below < 0 ? m_model->rowCount() - 1 : below;
+    QList<GridDelegate::PictureCell> cells;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].kind != CellKind::Picture || m_view->isColumnHidden(c) || m_delegate->hasCellPainter(c))
+            continue;
+        const int left = m_view->columnViewportPosition(c);
+        if (left > region.right() || left + m_view->columnWidth(c) <= region.left())
+            continue;
+        for (int row = first; row <= last; ++row) {
+            const int tableRow = m_model->tableRowAt(row);
+            if (tableRow >= 0)
+                cells.append({tableRow, c, m_view->visualRect(m_model->index(row, c)).adjusted(2, 2, -2, -2).size()});
+        }
+    }
+    if (!cells.isEmpty())
+        m_delegate->preparePictures(cells, m_view->viewport()->devicePixelRatioF());
 }
 
 void DataGrid::setOptions(const GridOptions &options)

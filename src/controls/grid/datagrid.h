@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 
 namespace ravel {
@@ -37,8 +39,11 @@ public:
     void keyboardSearch(const QString &search) override;
     void setIncrementalSearch(bool on) { m_incremental = on; }
     int contentWidth(int column) const { return sizeHintForColumn(column); }
+    // Runs before each paint with the region's bounding rectangle.
+    void setBeforePaint(std::function<void(const QRect &)> hook) { m_beforePaint = std::move(hook); }
 
 protected:
+    void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
@@ -48,6 +53,7 @@ private:
     QString m_typed;
     qint64 m_lastKey = 0;
     bool m_incremental = true;
+    std::function<void(const QRect &)> m_beforePaint;
 };
 
 class DataGrid : public QWidget {
@@ -149,6 +155,7 @@ private:
     void applyOptions();
     void updateGroupBox();
     void dragColumnToGroups(int column);
+    void preparePictures(const QRect &region);
 
     QList<GridColumn> m_columns;
     GridOptions m_options;

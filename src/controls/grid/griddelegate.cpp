@@ -8,7 +8,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTableView>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace ravel {
 
@@ -90,36 +95,102 @@ void GridDelegate::paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, c
     p->restore();
 }
 
-GridDelegate::ScaledPicture GridDelegate::scaledPicture(int tableRow, int column, const QSize &area, qreal ratio) const
+QImage GridDelegate::decodePicture(QByteArray bytes, const QSize &area, qreal ratio)
 {
-    ScaledPicture picture;
-    picture.area = area;
-    QByteArray bytes = m_model->rawValue(tableRow, column).toByteArray();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // Decoding at the cell's size lets JPEG skip most of its work. The other
-    // formats are decoded whole; a large reduction first halves the picture
-    // quickly down to twice the cell, which the smooth pass then averages (a
-    // smooth pass over the whole picture costs several times more).
+    // JPEG decodes at a fraction of its size and so skips most of its work.
+    // The other formats are decoded whole (a handler that offers a scaled
+    // size scales smoothly from the whole picture, which costs more than the
+    // passes below); a large reduction first halves the picture quickly down
+    // to twice the cell, which the smooth pass then averages.
     const QSize full = reader.size();
     const QSize target = full.isValid() ? full.scaled(area * ratio, Qt::KeepAspectRatio) : QSize();
-    if (target.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+    if (target.isValid() && reader.format() == "jpeg")
         reader.setScaledSize(target);
     QImage image = reader.read();
-    if (image.isNull()) {
-        picture.decodable = false;
-        return picture;
+    if (image.isNull() || image.size() == target)
+        return image;
+    const QSize size = image.size().scaled(area * ratio, Qt::KeepAspectRatio);
+    if (image.width() > 2 * size.width() && image.height() > 2 * size.height())
+        image = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Palette pictures (PNG, GIF, BMP) would be converted inside the smooth
+    // pass at every step; once, at the smaller size, is enough.
+    if (image.depth() < 32)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+GridDelegate::ScaledPicture GridDelegate::scaledPicture(QImage image, const QSize &area, qreal ratio) const
+{
+    ScaledPicture picture;
+    picture.area = area;
+    picture.decodable = !image.isNull();
+    if (picture.decodable) {
+        picture.pixmap = QPixmap::fromImage(std::move(image));
+        picture.pixmap.setDevicePixelRatio(ratio);
     }
-    if (image.size() != target) {
-        const QSize size = image.size().scaled(area * ratio, Qt::KeepAspectRatio);
-        if (image.width() > 2 * size.width() && image.height() > 2 * size.height())
-            image = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    picture.pixmap = QPixmap::fromImage(std::move(image));
-    picture.pixmap.setDevicePixelRatio(ratio);
     return picture;
+}
+
+quint64 GridDelegate::pictureKey(int tableRow, int column)
+{
+    return (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
+}
+
+const GridDelegate::ScaledPicture *GridDelegate::cachedPicture(quint64 key, const QSize &area) const
+{
+    const ScaledPicture *cached = m_pictures.object(key);
+    return cached && (!cached->decodable || cached->area == area) ? cached : nullptr;
+}
+
+void GridDelegate::remember(quint64 key, const ScaledPicture &picture) const
+{
+    const qsizetype bytes = qsizetype(picture.pixmap.width()) * picture.pixmap.height() * 4;
+    m_pictures.insert(key, new ScaledPicture(picture), qMax<qsizetype>(64, bytes));
+}
+
+void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio) const
+{
+    struct Job {
+        quint64 key;
+        QByteArray bytes;
+        QSize area;
+        QImage image;
+    };
+    QVector<Job> jobs;
+    for (const PictureCell &c : cells) {
+        const quint64 key = pictureKey(c.tableRow, c.column);
+        if (c.area.isEmpty() || cachedPicture(key, c.area))
+            continue;
+        jobs.append({key, m_model->rawValue(c.tableRow, c.column).toByteArray(), c.area, {}});
+    }
+    if (jobs.size() < 2)
+        return;   // painting decodes it
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < jobs.size(); i = next++)
+            jobs[i].image = decodePicture(jobs[i].bytes, jobs[i].area, ratio);
+    };
+    // Only threads that are free now help, so a pool busy with jobs that
+    // wait for this thread cannot hold it up.
+    QSemaphore done;
+    int helpers = 0;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int wanted = qMin(int(jobs.size()), QThread::idealThreadCount()) - 1;
+    for (int i = 0; i < wanted; ++i) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++helpers;
+    }
+    work();
+    done.acquire(helpers);
+    for (Job &job : jobs)
+        remember(job.key, scaledPicture(std::move(job.image), job.area, ratio));
 }
 
 void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const
@@ -127,15 +198,15 @@ void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int c
     const QRect area = r.adjusted(2, 2, -2, -2);
     if (area.isEmpty())
         return;
-    const quint64 key = (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
-    const ScaledPicture *cached = m_pictures.object(key);
+    const quint64 key = pictureKey(tableRow, column);
     ScaledPicture picture;
-    if (cached && (!cached->decodable || cached->area == area.size())) {
+    if (const ScaledPicture *cached = cachedPicture(key, area.size())) {
         picture = *cached;
     } else {
-        picture = scaledPicture(tableRow, column, area.size(), p->device() ? p->device()->devicePixelRatioF() : 1.0);
-        const qsizetype bytes = qsizetype(picture.pixmap.width()) * picture.pixmap.height() * 4;
-        m_pictures.insert(key, new ScaledPicture(picture), qMax<qsizetype>(64, bytes));
+        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        picture = scaledPicture(decodePicture(m_model->rawValue(tableRow, column).toByteArray(), area.size(), ratio),
+                                area.size(), ratio);
+        remember(key, picture);
     }
     if (picture.pixmap.isNull())
         return;

@@ -47,6 +47,15 @@ public:
     // decoded again.
     void forgetPictures() { m_pictures.clear(); }
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
+    // Decodes the pictures of these cells that are not cached yet before
+    // they are painted, spread over this thread and idle threads of the
+    // pool: a screenful of new rows costs about one share of its decoding.
+    struct PictureCell {
+        int tableRow;
+        int column;
+        QSize area;   // the cell less its margin
+    };
+    void preparePictures(const QList<PictureCell> &cells, qreal ratio) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -68,7 +77,11 @@ private:
         QPixmap pixmap;
         bool decodable = true;
     };
-    ScaledPicture scaledPicture(int tableRow, int column, const QSize &area, qreal ratio) const;
+    static QImage decodePicture(QByteArray bytes, const QSize &area, qreal ratio);   // any thread
+    ScaledPicture scaledPicture(QImage image, const QSize &area, qreal ratio) const;
+    const ScaledPicture *cachedPicture(quint64 key, const QSize &area) const;
+    void remember(quint64 key, const ScaledPicture &picture) const;
+    static quint64 pictureKey(int tableRow, int column);
     void paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const;
     int rowLeft() const;
 
