@@ -16,7 +16,6 @@
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 
-#include "server/assets/gifencoder.h"
 #include "controls/marquee/realtimemarquee.h"
 #include "service/servermethods1client.h"
 
@@ -25,7 +24,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
-#include <QPainter>
 #include <QtTest>
 
 using namespace ravel;
@@ -35,16 +33,60 @@ using Answer = test::FakeServer::Answer;
 
 namespace {
 
-// An animated GIF of two frames.
+void appendWord(QByteArray &out, int value)
+{
+    out += char(value & 0xff);
+    out += char((value >> 8) & 0xff);
+}
+
+// Qt writes no GIF: an animated one of two solid frames (red, then blue),
+// looping, by hand. The pixel codes stay 3 bits wide because a clear code
+// comes before every second pixel, so no compression is needed.
 QByteArray gif(QSize size)
 {
-    server::GifEncoder encoder(size);
-    for (const QColor &c : {QColor(Qt::red), QColor(Qt::blue)}) {
-        QImage frame(size, QImage::Format_RGB32);
-        frame.fill(c);
-        encoder.addFrame(frame, 10);
+    QByteArray out("GIF89a");
+    appendWord(out, size.width());
+    appendWord(out, size.height());
+    out += QByteArray("\x81\x00\x00", 3);                                // four colours
+    out += QByteArray("\xff\x00\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff", 12);   // red, blue, black, white
+    out += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);   // loop forever
+    for (int colour : {0, 1}) {
+        out += QByteArray("\x21\xf9\x04\x00", 4);
+        appendWord(out, 10);
+        out += QByteArray("\x00\x00\x2c\x00\x00\x00\x00", 7);
+        appendWord(out, size.width());
+        appendWord(out, size.height());
+        out += QByteArray("\x00\x02", 2);   // no local table, minimum code size 2
+        QByteArray codes;
+        quint32 bits = 0;
+        int count = 0;
+        const auto put = [&](int code) {
+            bits |= quint32(code) << count;
+            count += 3;
+            while (count >= 8) {
+                codes += char(bits & 0xff);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        const int pixels = size.width() * size.height();
+        for (int i = 0; i < pixels; ++i) {
+            if (i % 2 == 0)
+                put(4);   // clear
+            put(colour);
+        }
+        put(5);   // end
+        if (count > 0)
+            codes += char(bits & 0xff);
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out += char(block.size());
+            out += block;
+        }
+        out += char(0);
     }
-    return encoder.encode();
+    out += char(0x3b);
+    return out;
 }
 
 QByteArray bmp(QSize size)
