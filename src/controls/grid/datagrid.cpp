@@ -185,9 +185,15 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
             emit focusedRowChanged(r);
         }
     });
-    m_view->setBeforePaint([this](const QRect &region) { preparePictures(region); });
+    m_view->setBeforePaint([this](const QRect &region) {
+        m_delegate->preparePictures(pictureCells(region), m_view->viewport()->devicePixelRatioF());
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_delegate->forgetPictures();
+        // New rows on screen: their pictures decode while the window settles.
+        if (m_view->isVisible())
+            m_delegate->prefetchPictures(pictureCells(m_view->viewport()->rect()),
+                                         m_view->viewport()->devicePixelRatioF());
         if (m_lastFocused != -1) {
             m_lastFocused = -1;
             emit focusedRowChanged(-1);
@@ -335,15 +341,15 @@ void DataGrid::fitColumnsForScreen(int screenWidth)
         bestFit();
 }
 
-// The picture cells about to be painted, decoded together.
-void DataGrid::preparePictures(const QRect &region)
+// The picture cells in a region of the viewport.
+QList<GridDelegate::PictureCell> DataGrid::pictureCells(const QRect &region) const
 {
+    QList<GridDelegate::PictureCell> cells;
     const int first = m_view->rowAt(region.top());
     if (first < 0)
-        return;
+        return cells;
     const int below = m_view->rowAt(region.bottom());
     const int last = below < 0 ? m_model->rowCount() - 1 : below;
-    QList<GridDelegate::PictureCell> cells;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns[c].kind != CellKind::Picture || m_view->isColumnHidden(c) || m_delegate->hasCellPainter(c))
             continue;
@@ -356,8 +362,7 @@ void DataGrid::preparePictures(const QRect &region)
                 cells.append({tableRow, c, m_view->visualRect(m_model->index(row, c)).adjusted(2, 2, -2, -2).size()});
         }
     }
-    if (!cells.isEmpty())
-        m_delegate->preparePictures(cells, m_view->viewport()->devicePixelRatioF());
+    return cells;
 }
 
 void DataGrid::setOptions(const GridOptions &options)

@@ -155,7 +155,7 @@ private:
     void applyOptions();
     void updateGroupBox();
     void dragColumnToGroups(int column);
-    void preparePictures(const QRect &region);
+    QList<GridDelegate::PictureCell> pictureCells(const QRect &region) const;
 
     QList<GridColumn> m_columns;
     GridOptions m_options;

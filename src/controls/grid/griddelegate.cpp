@@ -151,8 +151,9 @@ void GridDelegate::remember(quint64 key, const ScaledPicture &picture) const
     m_pictures.insert(key, new ScaledPicture(picture), qMax<qsizetype>(64, bytes));
 }
 
-void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio) const
-{
+// Pictures decoded on the pool. Helpers keep the batch alive, so the grid
+// may drop it (a reset) while they run.
+struct GridDelegate::DecodeBatch {
     struct Job {
         quint64 key;
         QByteArray bytes;
@@ -160,37 +161,70 @@ void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio)
         QImage image;
     };
     QVector<Job> jobs;
-    for (const PictureCell &c : cells) {
-        const quint64 key = pictureKey(c.tableRow, c.column);
-        if (c.area.isEmpty() || cachedPicture(key, c.area))
-            continue;
-        jobs.append({key, m_model->rawValue(c.tableRow, c.column).toByteArray(), c.area, {}});
-    }
-    if (jobs.size() < 2)
-        return;   // painting decodes it
+    qreal ratio = 1;
     std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int i = next++; i < jobs.size(); i = next++)
-            jobs[i].image = decodePicture(jobs[i].bytes, jobs[i].area, ratio);
-    };
-    // Only threads that are free now help, so a pool busy with jobs that
-    // wait for this thread cannot hold it up.
     QSemaphore done;
     int helpers = 0;
+
+    void work()
+    {
+        for (int i = next++; i < jobs.size(); i = next++)
+            jobs[i].image = decodePicture(jobs[i].bytes, jobs[i].area, ratio);
+    }
+};
+
+void GridDelegate::forgetPictures()
+{
+    m_pictures.clear();
+    m_prefetch.reset();
+}
+
+std::shared_ptr<GridDelegate::DecodeBatch> GridDelegate::startDecoding(const QList<PictureCell> &cells, qreal ratio,
+                                                                       int helpers) const
+{
+    auto batch = std::make_shared<DecodeBatch>();
+    batch->ratio = ratio;
+    for (const PictureCell &c : cells) {
+        const quint64 key = pictureKey(c.tableRow, c.column);
+        if (!c.area.isEmpty() && !cachedPicture(key, c.area))
+            batch->jobs.append({key, m_model->rawValue(c.tableRow, c.column).toByteArray(), c.area, {}});
+    }
+    // Only threads that are free now help, so a pool busy with jobs that
+    // wait for this thread cannot hold it up.
     QThreadPool *pool = QThreadPool::globalInstance();
-    const int wanted = qMin(int(jobs.size()), QThread::idealThreadCount()) - 1;
-    for (int i = 0; i < wanted; ++i) {
-        if (!pool->tryStart([&] {
-                work();
-                done.release();
+    for (int i = 0; i < qMin(helpers, int(batch->jobs.size())); ++i) {
+        if (!pool->tryStart([batch] {
+                batch->work();
+                batch->done.release();
             }))
             break;
-        ++helpers;
+        ++batch->helpers;
     }
-    work();
-    done.acquire(helpers);
-    for (Job &job : jobs)
-        remember(job.key, scaledPicture(std::move(job.image), job.area, ratio));
+    return batch;
+}
+
+void GridDelegate::finishDecoding(DecodeBatch &batch) const
+{
+    batch.work();
+    batch.done.acquire(batch.helpers);
+    for (DecodeBatch::Job &job : batch.jobs)
+        remember(job.key, scaledPicture(std::move(job.image), job.area, batch.ratio));
+}
+
+void GridDelegate::prefetchPictures(const QList<PictureCell> &cells, qreal ratio) const
+{
+    m_prefetch = startDecoding(cells, ratio, QThread::idealThreadCount());
+}
+
+void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio) const
+{
+    if (const std::shared_ptr<DecodeBatch> prefetch = std::exchange(m_prefetch, nullptr))
+        finishDecoding(*prefetch);
+    int missing = 0;
+    for (const PictureCell &c : cells)
+        missing += c.area.isEmpty() || cachedPicture(pictureKey(c.tableRow, c.column), c.area) ? 0 : 1;
+    if (missing >= 2)   // one alone painting decodes
+        finishDecoding(*startDecoding(cells, ratio, QThread::idealThreadCount() - 1));
 }
 
 void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
 class QTableView;
 
@@ -45,17 +46,20 @@ public:
     // again only when the cell's size changes) and dropped when the model
     // resets. The cache is bounded in bytes: rows scrolled far away may be
     // decoded again.
-    void forgetPictures() { m_pictures.clear(); }
+    void forgetPictures();
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
     // Decodes the pictures of these cells that are not cached yet before
     // they are painted, spread over this thread and idle threads of the
     // pool: a screenful of new rows costs about one share of its decoding.
+    // Prefetching starts that on the pool alone and returns; the next
+    // preparation finishes it.
     struct PictureCell {
         int tableRow;
         int column;
         QSize area;   // the cell less its margin
     };
     void preparePictures(const QList<PictureCell> &cells, qreal ratio) const;
+    void prefetchPictures(const QList<PictureCell> &cells, qreal ratio) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -82,6 +86,9 @@ private:
     const ScaledPicture *cachedPicture(quint64 key, const QSize &area) const;
     void remember(quint64 key, const ScaledPicture &picture) const;
     static quint64 pictureKey(int tableRow, int column);
+    struct DecodeBatch;
+    std::shared_ptr<DecodeBatch> startDecoding(const QList<PictureCell> &cells, qreal ratio, int helpers) const;
+    void finishDecoding(DecodeBatch &batch) const;
     void paintPicture(QPainter *p, const QRect &r, int tableRow, int column) const;
     int rowLeft() const;
 
@@ -90,6 +97,7 @@ private:
     const GridOptions *m_options;
     QHash<int, CellPainter> m_painters;
     mutable QCache<quint64, ScaledPicture> m_pictures;   // cost: bytes of the pixmap
+    mutable std::shared_ptr<DecodeBatch> m_prefetch;
 };
 
 } // namespace ravel
