@@ -213,7 +213,7 @@ void GridDelegate::finishDecoding(DecodeBatch &batch) const
 
 void GridDelegate::prefetchPictures(const QList<PictureCell> &cells, qreal ratio) const
 {
-    m_prefetch = startDecoding(cells, ratio, QThread::idealThreadCount());
+    m_prefetch = cells.isEmpty() ? nullptr : startDecoding(cells, ratio, QThread::idealThreadCount());
 }
 
 void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio) const
