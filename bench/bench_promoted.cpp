@@ -61,11 +61,20 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
 }
 
+// Leaves for the stock list tab and lets it settle, so that the next
+// showing of a page is a new one (untimed).
+void leave(BadgeTabWidget *tabs)
+{
+    tabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+}
+
 // Shows the page's tab and waits until its load is on screen.
 template <typename Page>
 void showAndWait(BadgeTabWidget *tabs, Page *page)
 {
-    tabs->setCurrentIndex(0);
+    if (tabs->currentWidget() == page)
+        leave(tabs);
     QSignalSpy loaded(page, &Page::loaded);
     tabs->setCurrentWidget(page);
     loaded.wait(60000);
@@ -127,7 +136,8 @@ int main(int argc, char **argv)
         [&] {
             showAndWait(tabs, campaign);
             grid->view()->viewport()->repaint();
-        });
+        },
+        [&] { leave(tabs); });
     std::printf("campaign list: %d rows, reply %.2f MB (pictures %.2f MB)\n", rows, replyBytes / 1048576.0,
                 pictureBytes / 1048576.0);
     bench::report(QStringLiteral("campaign list on screen"), screenMs,
@@ -135,7 +145,10 @@ int main(int argc, char **argv)
     // Where the page's time goes: screens of 1152 pixels or less fit every
     // column to its content, which reads every row.
     const int screenWidth = campaign->screen() ? campaign->screen()->geometry().width() : 0;
-    const double loadMs = bench::medianMs(7, [&] { showAndWait(tabs, campaign); });
+    const double loadMs = bench::medianMs(7, [&] {
+        leave(tabs);
+        showAndWait(tabs, campaign);
+    });
     const double fitMs = bench::medianMs(7, [&] { grid->fitColumnsForScreen(screenWidth); });
     std::printf("of which: tab shown until loaded() %.2f ms, column fit for a %d-pixel screen %.2f ms\n", loadMs,
                 screenWidth, fitMs);

@@ -35,13 +35,20 @@ double medianMs(int runs, const std::function<void()> &job)
 }
 
 std::pair<double, double> pairedMediansMs(int runs, const std::function<void()> &baseline,
-                                          const std::function<void()> &job)
+                                          const std::function<void()> &job,
+                                          const std::function<void()> &beforeJob)
 {
+    const auto prepare = [&] {
+        if (beforeJob)
+            beforeJob();
+    };
     baseline();
+    prepare();
     job();
     std::vector<double> first, second;
     for (int i = 0; i < runs; ++i) {
         first.push_back(timedMs(baseline));
+        prepare();
         second.push_back(timedMs(job));
     }
     return {median(first), median(second)};

@@ -11,9 +11,11 @@ namespace ravel::bench {
 double medianMs(int runs, const std::function<void()> &job);
 
 // Runs `baseline` and `job` alternately, so that both see the same state of
-// the machine; returns their medians in ms (baseline first).
+// the machine; returns their medians in ms (baseline first). `beforeJob`,
+// when given, runs untimed before each job (what the job must start from).
 std::pair<double, double> pairedMediansMs(int runs, const std::function<void()> &baseline,
-                                          const std::function<void()> &job);
+                                          const std::function<void()> &job,
+                                          const std::function<void()> &beforeJob = {});
 
 // Prints "name: x ms" lines and the ratio against the baseline.
 void report(const QString &what, double ms, const QString &baseline, double baselineMs,
