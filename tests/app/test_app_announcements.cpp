@@ -10,6 +10,7 @@
 #include "app/stocklistpage.h"
 #include "app/tform1.h"
 
+#include "filledpicture.h"
 #include "demosession.h"
 #include "fakemainwindow.h"
 #include "named.h"
@@ -40,13 +41,7 @@ const QString kConnectionFailed = QStringLiteral("Bağlantı Kurulamıyor Lütfe
 
 QByteArray encoded(const QColor &colour, const char *format)
 {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return test::FilledPicture({60, 40}, colour, format);
 }
 
 // Qt writes no GIF: one pixel of colour 0 of a two-colour table, by hand.

@@ -8,6 +8,7 @@
 #include "app/gifbanner.h"
 #include "app/tform1.h"
 
+#include "filledpicture.h"
 #include "demosession.h"
 #include "fakemainwindow.h"
 #include "named.h"
@@ -91,13 +92,7 @@ QByteArray gif(QSize size)
 
 QByteArray bmp(QSize size)
 {
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(QColor(20, 120, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return test::FilledPicture(size, QColor(20, 120, 40), "BMP", QImage::Format_RGB888);
 }
 
 // The start-up job against the fake server; what the test did not script

@@ -10,6 +10,7 @@
 #include "app/promotedlistpage.h"
 #include "app/tform1.h"
 
+#include "filledpicture.h"
 #include "demosession.h"
 #include "fakemainwindow.h"
 #include "memtables.h"
@@ -43,13 +44,7 @@ const QColor kRed(220, 0, 0);
 
 QByteArray redPng()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(kRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::FilledPicture({40, 30}, kRed, "PNG");
 }
 
 struct Item {

@@ -3,6 +3,7 @@
 // picture cells.
 
 #include "gridfixture.h"
+#include "filledpicture.h"
 
 #include "controls/grid/filterpopup.h"
 #include "controls/grid/gridfooter.h"
@@ -58,13 +59,7 @@ void fillStock(Fixture &f)
 
 QByteArray squarePng(QColor colour)
 {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::FilledPicture({40, 40}, colour, "PNG");
 }
 
 // A grid of pictures (RESIMVER) and names, rows 80 pixels high.

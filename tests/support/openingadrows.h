@@ -4,6 +4,8 @@
 // of its own size so that a test can tell from the shown picture which
 // advertisement is on screen.
 
+#include "filledpicture.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -49,13 +51,7 @@ inline QList<OpeningAdRow> OpeningOnly(const QList<OpeningAdRow> &rows)
 
 inline QByteArray JpegPicture(const QSize &size, const QColor &colour)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return FilledPicture(size, colour, "JPEG");
 }
 
 // Removes every announcement and inserts rows in their order.
