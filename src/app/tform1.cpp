@@ -18,6 +18,8 @@
 #include "forms/customerselection/customerselection.h"
 #include "forms/customerselection/tseccari.h"
 #include "forms/login/tgirisform.h"
+#include "forms/mail/tkullanicikayit.h"
+#include "forms/mail/tmailform.h"
 #include "forms/openingads/adtarget.h"
 #include "forms/reports/traporform.h"
 
@@ -171,6 +173,8 @@ QWidget *TForm1::buildHeader()
         {"Cikis1", QStringLiteral("Çıkış")},
         {"Raporlar1", QStringLiteral("Raporlar")},
     });
+    QAction *MailGonder1 = MenuAction(genelpopup, "MailGonder1");
+    QAction *SifreDegistirme1 = MenuAction(genelpopup, "SifreDegistirme1");
     QAction *WebAdres1 = MenuAction(genelpopup, "WebAdres1");
     QAction *Cikis1 = MenuAction(genelpopup, "Cikis1");
     Raporlar1 = MenuAction(genelpopup, "Raporlar1");
@@ -178,6 +182,12 @@ QWidget *TForm1::buildHeader()
     connect(WebAdres1, &QAction::triggered, this, [this] {
         shell().openDocument(QStringLiteral("http://") + WebSiteCaption(m_options.webHost));
         m_searchBar->focusBox();
+    });
+    connect(MailGonder1, &QAction::triggered, this, [this] {
+        dialogs().showModal(Tmailform::Ac(this, bagc, sbilgi).get());
+    });
+    connect(SifreDegistirme1, &QAction::triggered, this, [this] {
+        dialogs().showModal(Tkullanicikayit::Ac(this, bagc, sbilgi).get());
     });
     connect(Cikis1, &QAction::triggered, this, &QWidget::close);
     connect(Raporlar1, &QAction::triggered, this, [this] { Traporform::Ac(bagc, sbilgi, this); });
