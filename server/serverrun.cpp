@@ -13,6 +13,7 @@
 #include "server/net/shutdownsignals.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/web/webhost.h"
+#include "webbooks.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -93,9 +94,11 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
         printLine(stderr, QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(hub.errorString()));
         return 1;
     }
+    StorageWebActions webActions(provider);
     std::unique_ptr<WebHost> web;
     if (options.webPort) {
         web = std::make_unique<WebHost>(budget.webConnections);
+        web->setActions(&webActions);
         if (!web->listen(QHostAddress::Any, *options.webPort)) {
             printLine(stderr, web->errorString());
             return 1;

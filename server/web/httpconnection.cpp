@@ -51,15 +51,17 @@ void HttpConnection::readRequests()
 {
     while (m_state == State::Reading && m_socket->bytesToWrite() < kMaxUnsentBytes) {
         if (m_request) {
-            // The body of a request no page takes: dropped as it comes.
+            // The body, within the body limit, is kept for the page.
             const qint64 buffered = std::min<qint64>(m_bodyLeft, m_buffer.size());
+            m_request->body += m_buffer.left(buffered);
             m_buffer.remove(0, buffered);
             m_bodyLeft -= buffered;
             if (m_bodyLeft > 0) {
-                const qint64 skipped = m_socket->skip(m_bodyLeft);
-                if (skipped <= 0)
+                const QByteArray more = m_socket->read(m_bodyLeft);
+                if (more.isEmpty())
                     return;
-                m_bodyLeft -= skipped;
+                m_request->body += more;
+                m_bodyLeft -= more.size();
                 continue;
             }
             const HttpRequest request = *std::exchange(m_request, std::nullopt);

@@ -1,10 +1,10 @@
 #pragma once
 // One connection of the demo web host, on its listener's thread. Request
 // heads are read up to a size limit, bodies past a limit are refused unread
-// (bodies within it are read and dropped: no page takes one), requests are
+// (bodies within it are read and handed to the page), requests are
 // answered in turn, and a connection that stays silent or takes too long
-// over one request is ended. Memory per connection stays within a few
-// times the head limit whatever the client sends.
+// over one request is ended. Memory per connection stays within the head
+// limit and the body limit whatever the client sends.
 
 #include "httpmessage.h"
 
@@ -19,7 +19,7 @@ namespace ravel::server {
 
 struct HttpLimits {
     int maxHeaderBytes = 16 * 1024;
-    qint64 maxBodyBytes = 64 * 1024;
+    qint64 maxBodyBytes = 16 * 1024;   // the pages' forms take far less
     int idleTimeoutMs = 30 * 1000;      // silence between requests
     int requestTimeoutMs = 10 * 1000;   // from a request's first byte to its last
 };

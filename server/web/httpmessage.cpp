@@ -80,6 +80,9 @@ bool readTarget(const QByteArray &target, HttpRequest *request)
     request->hasPath = true;
     request->path = url.path(QUrl::FullyDecoded);
     request->query = QUrlQuery(url);
+    const qsizetype mark = pathAndQuery.indexOf('?');
+    if (mark >= 0)
+        request->rawQuery = pathAndQuery.mid(mark + 1).split('#').first();
     return true;
 }
 
@@ -132,6 +135,8 @@ ParsedHead parseRequestHead(const QByteArray &head)
                 return failed(400);
             lengthGiven = true;
             request.contentLength = value.toLongLong();
+        } else if (name == "content-type") {
+            request.contentType = value.split(';').first().trimmed().toLower();
         } else if (name == "transfer-encoding") {
             request.chunked = true;
         } else if (name == "connection") {
@@ -153,12 +158,16 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return QByteArrayLiteral("OK");
+    case 303: return QByteArrayLiteral("See Other");
     case 400: return QByteArrayLiteral("Bad Request");
     case 404: return QByteArrayLiteral("Not Found");
     case 405: return QByteArrayLiteral("Method Not Allowed");
     case 408: return QByteArrayLiteral("Request Timeout");
+    case 409: return QByteArrayLiteral("Conflict");
     case 411: return QByteArrayLiteral("Length Required");
     case 413: return QByteArrayLiteral("Content Too Large");
+    case 415: return QByteArrayLiteral("Unsupported Media Type");
+    case 422: return QByteArrayLiteral("Unprocessable Content");
     case 431: return QByteArrayLiteral("Request Header Fields Too Large");
     case 503: return QByteArrayLiteral("Service Unavailable");
     case 505: return QByteArrayLiteral("HTTP Version Not Supported");

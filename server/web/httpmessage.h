@@ -17,10 +17,13 @@ struct HttpRequest {
     bool hasPath = false;         // false for "*" and host:port targets
     QString path;                 // decoded
     QUrlQuery query;
+    QByteArray rawQuery;          // as sent, still percent-encoded
+    QByteArray contentType;       // media type, lower case, without parameters
     bool http10 = false;          // HTTP/1.0 rather than HTTP/1.1
     qint64 contentLength = 0;
     bool chunked = false;         // a Transfer-Encoding was given
     bool keepAlive = true;        // what the client asked for
+    QByteArray body;              // contentLength bytes, within the body limit
 };
 
 struct HttpResponse {

@@ -1,72 +1,23 @@
 #include "webhost.h"
 
 #include "httpserver.h"
-#include "setupprogram.h"
-#include "webpages.h"
-
-#include <QHash>
+#include "website.h"
 
 namespace ravel::server {
 
-namespace {
-
-HttpResponse html(const QByteArray &body, int status = 200)
-{
-    HttpResponse r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-HttpResponse setupDownload()
-{
-    HttpResponse r;
-    r.contentType = QByteArrayLiteral("application/octet-stream");
-    r.headers.append({QByteArrayLiteral("Content-Disposition"), QByteArrayLiteral("attachment; filename=\"RavelOtoSetup.exe\"")});
-    r.body = setupProgram();
-    return r;
-}
-
-HttpResponse methodNotAllowed()
-{
-    HttpResponse r = errorResponse(405);
-    r.headers.append({QByteArrayLiteral("Allow"), QByteArrayLiteral("GET, HEAD")});
-    return r;
-}
-
-using Page = HttpResponse (*)(const QUrlQuery &);
-
-const QHash<QString, Page> &pages()
-{
-    static const QHash<QString, Page> table{
-        {QStringLiteral("/"), [](const QUrlQuery &) { return html(homePage()); }},
-        {QStringLiteral("/formmailgonder.aspx"), [](const QUrlQuery &q) { return html(requestFormPage(q)); }},
-        {QStringLiteral("/odemeportal.html"), [](const QUrlQuery &q) { return html(paymentPage(q)); }},
-        {QStringLiteral("/exe/RavelOtoSetup.exe"), [](const QUrlQuery &) { return setupDownload(); }},
-    };
-    return table;
-}
-
-} // namespace
-
-HttpResponse webPageResponse(const HttpRequest &request)
-{
-    const bool readOnly = request.method == "GET" || request.method == "HEAD";
-    if (!request.hasPath)
-        return readOnly ? errorResponse(400) : methodNotAllowed();
-    const Page page = pages().value(request.path);
-    if (!page)
-        return html(notFoundPage(request.path), 404);
-    return readOnly ? page(request.query) : methodNotAllowed();
-}
-
 WebHost::WebHost(int maxConnections, QObject *parent)
-    : QObject(parent), m_http(std::make_unique<HttpServer>(webPageResponse))
+    : QObject(parent), m_site(std::make_unique<WebSite>()),
+      m_http(std::make_unique<HttpServer>([this](const HttpRequest &request) { return m_site->respond(request); }))
 {
     setMaxConnections(maxConnections);
 }
 
 WebHost::~WebHost() = default;
+
+void WebHost::setActions(WebActions *actions)
+{
+    m_site->setActions(actions);
+}
 
 void WebHost::setMaxConnections(int connections)
 {

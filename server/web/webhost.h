@@ -1,13 +1,9 @@
 #pragma once
 // The firm's web host and the maker's download host of the demo, served
-// by ravel-appserver on a second port (--web-port):
-//   GET /                      home page
-//   GET /formmailgonder.aspx   request form page; shows carino, kullanici, id
-//   GET /odemeportal.html      payment page; shows carino, sube, firmasi, bakiye
-//   GET /exe/RavelOtoSetup.exe the setup program (a POSIX shell script)
-// HEAD is served as GET without the body; any other method gets 405. The
-// HTTP limits are those of HttpServer and HttpConnection.
-// Lives on the thread that creates it (the main thread's event loop).
+// by ravel-appserver on a second port (--web-port); its pages and forms are
+// those of WebSite (website.h). The HTTP limits are those of HttpServer and
+// HttpConnection. Lives on the thread that creates it (the main thread's
+// event loop), where the actions of its forms run too.
 
 #include "httpconnection.h"
 
@@ -19,9 +15,8 @@
 namespace ravel::server {
 
 class HttpServer;
-
-// The pages as answers to requests, without the HTTP plumbing.
-HttpResponse webPageResponse(const HttpRequest &request);
+class WebActions;
+class WebSite;
 
 class WebHost : public QObject {
     Q_OBJECT
@@ -32,6 +27,9 @@ public:
     explicit WebHost(int maxConnections = kDefaultMaxConnections, QObject *parent = nullptr);
     ~WebHost() override;
 
+    // What the forms do to the books; without it the forms are not taken.
+    // Not owned; must outlive the host.
+    void setActions(WebActions *actions);
     void setMaxConnections(int connections);
     void setLimits(const HttpLimits &limits);
 
@@ -43,6 +41,7 @@ public:
     int connectionCount() const;
 
 private:
+    std::unique_ptr<WebSite> m_site;
     std::unique_ptr<HttpServer> m_http;
     quint16 m_port = 0;
     QString m_error;

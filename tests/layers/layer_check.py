@@ -26,7 +26,7 @@ LAYERS = ["app", "forms", "controls", "service", "utils"]
 # server/ itself: start-up, options, the dispatcher and the registry of every
 # handler). A folder missing here includes no other folder.
 SERVER_EDGES = {
-    "root": {"demo", "methods", "net", "sqlite", "storage", "web"},
+    "root": {"accounting", "demo", "methods", "net", "sqlite", "storage", "web"},
     "methods": {"accounting", "catalog", "documents", "storage"},
     "demo": {"accounting", "assets", "catalog", "storage"},
     "catalog": {"accounting", "assets", "storage"},

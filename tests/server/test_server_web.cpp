@@ -254,11 +254,12 @@ void TestServerWeb::pagesShowWhatTheyReceived_data()
         << QStringLiteral("/formmailgonder.aspx?carino=0&kullanici= &id=WD-12AB34")
         << QStringList{QStringLiteral("id=\"carino\">0<"), QStringLiteral("id=\"kullanici\"> <"),
                        QStringLiteral("id=\"id\">WD-12AB34<")};
+    // An address that names no account of the books shows what it received.
     QTest::newRow("payment page")
         << QStringLiteral("/odemeportal.html?carino=125&sube=MERKEZ&firmasi=ÖZ ŞAHİN OTO LTD. ŞTİ.&bakiye=1.234,56 TL (B)")
         << QStringList{QStringLiteral("id=\"carino\">125<"), QStringLiteral("id=\"sube\">MERKEZ<"),
                        QStringLiteral("id=\"firmasi\">ÖZ ŞAHİN OTO LTD. ŞTİ.<"),
-                       QStringLiteral("id=\"bakiye\">1.234,56 TL (B)<")};
+                       QStringLiteral("id=\"bakiye\">1.234,56 TL (B)<"), QStringLiteral("Cari hesap bulunamadı.")};
     QTest::newRow("payment page without values")
         << QStringLiteral("/odemeportal.html")
         << QStringList{QStringLiteral("id=\"carino\"><"), QStringLiteral("id=\"bakiye\"><")};
@@ -328,22 +329,28 @@ void TestServerWeb::headAnswersLikeGetWithoutBody()
 void TestServerWeb::methodsThePagesDoNotServe_data()
 {
     QTest::addColumn<QByteArray>("request");
-    for (const char *method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "PROPFIND"})
-        QTest::newRow(method) << get("/odemeportal.html", method);
-    QTest::newRow("CONNECT") << QByteArray("CONNECT 127.0.0.1:9090 HTTP/1.1\r\nHost: 127.0.0.1:9090\r\n\r\n");
-    QTest::newRow("OPTIONS *") << QByteArray("OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    QTest::newRow("POST with a small form")
-        << QByteArray("POST /formmailgonder.aspx HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\ncarino=12");
+    QTest::addColumn<QByteArray>("allowed");
+    // The two pages with forms take POST as well.
+    for (const char *method : {"PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "PROPFIND"})
+        QTest::newRow(method) << get("/odemeportal.html", method) << QByteArray("GET, HEAD, POST");
+    QTest::newRow("POST to the home page") << get("/", "POST") << QByteArray("GET, HEAD");
+    QTest::newRow("CONNECT") << QByteArray("CONNECT 127.0.0.1:9090 HTTP/1.1\r\nHost: 127.0.0.1:9090\r\n\r\n")
+                             << QByteArray("GET, HEAD");
+    QTest::newRow("OPTIONS *") << QByteArray("OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << QByteArray("GET, HEAD");
+    QTest::newRow("POST with a small form to the setup")
+        << QByteArray("POST /exe/RavelOtoSetup.exe HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\ncarino=12")
+        << QByteArray("GET, HEAD");
 }
 
 void TestServerWeb::methodsThePagesDoNotServe()
 {
     QFETCH(QByteArray, request);
+    QFETCH(QByteArray, allowed);
     const RawExchange answer = exchange(m_server.webPort, request);
     QCOMPARE(answer.responses.size(), 1);
     const RawResponse &r = answer.responses.first();
     QCOMPARE(r.status, 405);
-    QCOMPARE(r.headers.value("allow"), QByteArray("GET, HEAD"));
+    QCOMPARE(r.headers.value("allow"), allowed);
     QVERIFY(!r.body.contains("Ravel Otomotiv"));
 }
 
