@@ -1,5 +1,6 @@
 #pragma once
-// `ravel-appserver --outbox`: the mail requests waiting in the outbox, as text.
+// `ravel-appserver --outbox`: the mail requests of the outbox, queued or
+// sent, as text.
 
 #include "server/storage/storage.h"
 
@@ -8,8 +9,9 @@
 namespace ravel::server {
 
 // One block per mail, oldest first: a header line with number, UTC time,
-// method, recipient and subject, then the body indented; "outbox is empty"
-// when there is none.
+// method, recipient and sender, a line with the delivery state ("state:
+// queued, ..." or "state: sent ...", with the Message-ID), then the subject
+// and the body indented; "outbox is empty" when there is none.
 QString outboxListing(Storage &storage);
 
 } // namespace ravel::server

@@ -1,6 +1,7 @@
 #include "serveroptions.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <type_traits>
 
@@ -99,6 +100,63 @@ struct ConnectionOptions {
     }
 };
 
+// The options of the outbox's SMTP sending.
+struct SmtpOptions {
+    const QCommandLineOption server{
+        QStringLiteral("smtp"),
+        QStringLiteral("Send the outbox's mails through this SMTP server (STARTTLS where it offers it)."),
+        QStringLiteral("HOST:PORT")};
+    const QCommandLineOption user{QStringLiteral("smtp-user"), QStringLiteral("User name for the SMTP server's AUTH."),
+                                  QStringLiteral("USER")};
+    const QCommandLineOption passwordFile{
+        QStringLiteral("smtp-password-file"),
+        QStringLiteral("File whose first line is the SMTP password (kept off the command line)."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption mailTo{QStringLiteral("mail-to"),
+                                    QStringLiteral("Send every mail to this address instead of its recipient."),
+                                    QStringLiteral("ADDRESS")};
+    const QCommandLineOption retryMax{
+        QStringLiteral("smtp-retry-max"),
+        QStringLiteral("Longest wait between two attempts at a mail the SMTP server did not take."),
+        QStringLiteral("SECONDS"), QStringLiteral("600")};
+
+    QList<QCommandLineOption> all() const { return {server, user, passwordFile, mailTo, retryMax}; }
+
+    // Empty when the options are good, else the error.
+    QString read(const QCommandLineParser &parser, ValueReader &values, ServerOptions &o) const
+    {
+        if (!parser.isSet(server)) {
+            for (const QCommandLineOption &option : {user, passwordFile, mailTo, retryMax})
+                if (parser.isSet(option))
+                    return QStringLiteral("--%1 needs --smtp").arg(option.names().constFirst());
+            return {};
+        }
+        ServerOptions::Smtp &smtp = o.smtp.emplace();
+        const QString address = parser.value(server);
+        const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
+        if (!ok || port == 0 || port > 65535 || address.left(colon).contains(QLatin1Char('/')))
+            return QStringLiteral("--smtp must be HOST:PORT, not \"%1\"").arg(address);
+        smtp.host = address.left(colon);
+        smtp.port = quint16(port);
+        if (parser.isSet(user) != parser.isSet(passwordFile))
+            return QStringLiteral("--smtp-user and --smtp-password-file go together");
+        if (parser.isSet(user)) {
+            smtp.user = parser.value(user);
+            QFile file(parser.value(passwordFile));
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("--smtp-password-file: %1: %2").arg(file.fileName(), file.errorString());
+            smtp.password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        }
+        smtp.forcedRecipient = parser.value(mailTo).trimmed();
+        if (parser.isSet(mailTo) && (smtp.forcedRecipient.isEmpty() || !smtp.forcedRecipient.contains(QLatin1Char('@'))))
+            return QStringLiteral("--mail-to must be a mail address, not \"%1\"").arg(parser.value(mailTo));
+        values.seconds(retryMax, smtp.maxRetrySeconds);
+        return {};
+    }
+};
+
 } // namespace
 
 ParsedOptions parseServerOptions(const QStringList &arguments)
@@ -136,6 +194,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     parser.addOptions({help, port, db, demo, machine, idle, web, throttle});
     const ConnectionOptions connection;
     parser.addOptions(connection.all());
+    const SmtpOptions smtp;
+    parser.addOptions(smtp.all());
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
@@ -157,6 +217,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     connection.read(parser, values, o);
     if (parser.isSet(web))
         values.whole(web, 0, 65535, o.webPort.emplace());
+    if (const QString why = smtp.read(parser, values, o); !why.isEmpty())
+        return error(why, parser);
     if (!values.error().isEmpty())
         return error(values.error(), parser);
     for (const QString &text : parser.values(machine)) {

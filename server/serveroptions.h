@@ -4,6 +4,8 @@
 //   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
+//   [--smtp HOST:PORT [--smtp-user U --smtp-password-file F] [--mail-to ADDRESS]
+//    [--smtp-retry-max SECONDS]]
 
 #include "server/demo/machineregistration.h"
 
@@ -30,6 +32,16 @@ struct ServerOptions {
     double frameTimeoutSeconds = 60;
     int workers = 0;                     // threads that run calls; 0: from the processor count
     int loginThrottleMs = 250;           // first delay after repeated wrong logins
+    // Sending the outbox (none: the outbox is only kept).
+    struct Smtp {
+        QString host;
+        quint16 port = 25;
+        QString user;
+        QString password;                // read from --smtp-password-file, never given on the command line
+        QString forcedRecipient;         // --mail-to
+        double maxRetrySeconds = 600;
+    };
+    std::optional<Smtp> smtp;
 };
 
 struct ParsedOptions {

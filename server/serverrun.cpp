@@ -2,6 +2,7 @@
 
 #include "allmethods.h"
 #include "server/demo/demodata.h"
+#include "server/mail/outboxsender.h"
 #include "methoddispatcher.h"
 #include "server/net/callhandler.h"
 #include "server/net/connectionhub.h"
@@ -74,6 +75,35 @@ ConnectionLimits connectionLimits(const ServerOptions &options, const Descriptor
     return limits;
 }
 
+OutboxSenderSettings senderSettings(const ServerOptions::Smtp &smtp)
+{
+    OutboxSenderSettings s;
+    s.smtp = {smtp.host, smtp.port, smtp.user, smtp.password};
+    s.addressing.forcedRecipient = smtp.forcedRecipient;
+    s.maxRetry = std::chrono::milliseconds(qint64(smtp.maxRetrySeconds * 1000));
+    s.firstRetry = qMin(s.firstRetry, s.maxRetry);
+    return s;
+}
+
+// The same handlers; the mail requests wake the sender once they are
+// committed, so a mail leaves at once instead of at the sender's next look.
+MethodRegistry wakingSenderOnMail(const MethodRegistry &registry, OutboxSender &sender)
+{
+    static const QStringList mailMethods{QStringLiteral("MailGonserCari"), QStringLiteral("MailGonserCariNormal")};
+    MethodRegistry out;
+    for (const QString &method : registry.methods()) {
+        MethodHandler handler = *registry.find(method);
+        if (mailMethods.contains(method))
+            handler = [handler, &sender](CallContext &context, const Arguments &args) {
+                MethodResult result = handler(context, args);
+                sender.wake();
+                return result;
+            };
+        out.add(method, std::move(handler));
+    }
+    return out;
+}
+
 // Serves the application port (and the web host) until a stop signal.
 int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions &options)
 {
@@ -85,7 +115,16 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
     const ConnectionLimits limits = connectionLimits(options, budget);
 
     const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
-    const MethodDispatcher dispatcher(buildMethodRegistry(), throttle);
+    MethodRegistry registry = buildMethodRegistry();
+    std::unique_ptr<OutboxSender> sender;
+    if (options.smtp) {
+        sender = std::make_unique<OutboxSender>(provider, senderSettings(*options.smtp));
+        registry = wakingSenderOnMail(registry, *sender);
+        sender->start();
+        printLine(stderr, QStringLiteral("mail: sending the outbox through %1:%2")
+                              .arg(options.smtp->host).arg(options.smtp->port));
+    }
+    const MethodDispatcher dispatcher(std::move(registry), throttle);
     const DispatchingHandler handler(dispatcher);
     WorkerPool pool(provider, workers);
     MemoryReturn memory(pool);
@@ -113,6 +152,8 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
     printLine(stderr, QStringLiteral("listening on %1").arg(hub.serverPort()));
     const int code = app.exec();
     web.reset();
+    if (sender)
+        sender->stop();   // a mail being sent stays queued
     if (!hub.drain(kStopGraceMs) && pool.inFlight() > 0) {
         // A call that runs on (a long report, a database held by another
         // process) cannot be interrupted; the process ends without it.

@@ -11,8 +11,6 @@ namespace ravel::server {
 
 namespace {
 
-const QString kDistributorMail = QStringLiteral("b2b@ravelotomotiv.com.tr");
-
 // The texts both mail methods share, in argument order, each with its
 // caption in the mail's body; the subject (baslik) heads the mail instead.
 struct MailField {
@@ -110,7 +108,7 @@ MethodResult MailGonserCari(CallContext &context, const Arguments &a)
     requireFilled(a, "sifre", QStringLiteral("Şifre boş olamaz."));
     requireFilled(a, "mail", QStringLiteral("Mail adresi boş olamaz."));
     OutboxMail mail = mailOf(context, a);
-    mail.recipient = context.storage.setting(QStringLiteral("firm_mail"), kDistributorMail);
+    mail.recipient = context.storage.setting(QStringLiteral("firm_mail"), kDefaultFirmMail);
     storeMail(context, mail);
     return {WireValue::int32(1), {}};
 }
@@ -121,7 +119,7 @@ MethodResult MailGonserCariNormal(CallContext &context, const Arguments &a)
     requireFilled(a, "konu", QStringLiteral("Mail metni boş olamaz."));
     OutboxMail mail = mailOf(context, a);
     const QString representative = requireUser(context).SaticiMail;
-    mail.recipient = representative.isEmpty() ? context.storage.setting(QStringLiteral("firm_mail"), kDistributorMail)
+    mail.recipient = representative.isEmpty() ? context.storage.setting(QStringLiteral("firm_mail"), kDefaultFirmMail)
                                               : representative;
     // Lines end in LF alone, so that no bare CR reaches a listing of the outbox.
     QString message = a.text("konu");

@@ -367,11 +367,28 @@ Migration version4()
     }};
 }
 
+// Version 5: the outbox is a queue that a sender works off. A mail keeps its
+// Message-ID from the start, so that one delivered again after a crash can
+// be recognised; attempts and the next attempt's time carry the back-off
+// across restarts. Mails stored before get their Message-ID here.
+Migration version5()
+{
+    return {5, QStringLiteral("outbox delivery state"), {
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN message_id TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN next_attempt_at TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE outbox ADD COLUMN last_error TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("UPDATE outbox SET message_id = '<outbox-' || sirano || '.' || lower(hex(randomblob(8)))"
+                       " || '@ravel-appserver>' WHERE message_id = ''"),
+        QStringLiteral("CREATE INDEX outbox_queued ON outbox(sirano) WHERE sent_at IS NULL"),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3(), version4()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5()};
     return all;
 }
 

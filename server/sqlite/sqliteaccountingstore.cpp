@@ -2,7 +2,10 @@
 
 #include "server/storage/storage.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QVariant>
 
 namespace ravel::server {
@@ -246,16 +249,75 @@ std::optional<CardPaymentReceipt> SqliteAccountingStore::cardPaymentReceipt(int 
     return out;
 }
 
+namespace {
+
+// Queue times are written with milliseconds, always in the same form, so that
+// they compare as text.
+QString queueTime(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+QDateTime utcOf(const QVariant &v)
+{
+    const QString text = v.toString();
+    if (text.isEmpty())
+        return {};
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(text, Qt::ISODate);
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+// <outbox-N.RANDOM@HOST>: the row's number makes it unique in this database,
+// the random part across databases and hosts.
+QString newMessageId(int id)
+{
+    QString host = QSysInfo::machineHostName();
+    host.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")));
+    if (host.isEmpty())
+        host = QStringLiteral("ravel-appserver");
+    const quint64 random = QRandomGenerator::system()->generate64();
+    return QStringLiteral("<outbox-%1.%2@%3>").arg(id).arg(random, 16, 16, QLatin1Char('0')).arg(host);
+}
+
+const QString kOutboxColumns = QStringLiteral(
+    "sirano, created_at, method, machine_id, user_sirano, carino, recipient, reply_to, subject, body,"
+    " message_id, attempts, next_attempt_at, sent_at, last_error");
+
+OutboxMail outboxMailOf(const QSqlQuery &q)
+{
+    OutboxMail m;
+    m.id = q.value(0).toInt();
+    m.createdAt = utcOf(q.value(1));
+    m.method = q.value(2).toString();
+    m.machineId = q.value(3).toString();
+    m.user = q.value(4).toInt();
+    m.account = q.value(5).toInt();
+    m.recipient = q.value(6).toString();
+    m.replyTo = q.value(7).toString();
+    m.subject = q.value(8).toString();
+    m.body = q.value(9).toString();
+    m.messageId = q.value(10).toString();
+    m.attempts = q.value(11).toInt();
+    m.nextAttemptAt = utcOf(q.value(12));
+    m.sentAt = utcOf(q.value(13));
+    m.lastError = q.value(14).toString();
+    return m;
+}
+
+} // namespace
+
 int SqliteAccountingStore::addOutboxMail(const OutboxMail &m)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        const QSqlDatabase db = m_session.database();
+        id = sqlExec(db, QStringLiteral(
                  "INSERT INTO outbox(created_at, method, machine_id, subject, recipient, body, user_sirano, carino,"
                  " reply_to) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {m.createdAt.toUTC().toString(Qt::ISODate), m.method, m.machineId, m.subject, m.recipient, m.body,
                   m.user, m.account, m.replyTo})
                  .lastInsertId().toInt();
+        sqlExec(db, QStringLiteral("UPDATE outbox SET message_id = ? WHERE sirano = ?"), {newMessageId(id), id});
     });
     return id;
 }
@@ -264,26 +326,60 @@ QList<OutboxMail> SqliteAccountingStore::outbox()
 {
     QList<OutboxMail> out;
     m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT ") + kOutboxColumns + QStringLiteral(" FROM outbox ORDER BY sirano"));
+        while (q.next())
+            out.append(outboxMailOf(q));
+    });
+    return out;
+}
+
+std::optional<OutboxMail> SqliteAccountingStore::dueOutboxMail(const QDateTime &now)
+{
+    std::optional<OutboxMail> out;
+    m_session.reading([&] {
+        QSqlQuery q = sqlExec(m_session.database(),
+                              QStringLiteral("SELECT ") + kOutboxColumns + QStringLiteral(
+                                  " FROM outbox WHERE sent_at IS NULL AND next_attempt_at <= ?"
+                                  " ORDER BY sirano LIMIT 1"),
+                              {queueTime(now)});
+        if (q.next())
+            out = outboxMailOf(q);
+    });
+    return out;
+}
+
+std::optional<QDateTime> SqliteAccountingStore::nextOutboxAttempt()
+{
+    std::optional<QDateTime> out;
+    m_session.reading([&] {
         QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
-            "SELECT sirano, created_at, method, machine_id, user_sirano, carino, recipient, reply_to, subject, body"
-            " FROM outbox ORDER BY sirano"));
-        while (q.next()) {
-            OutboxMail m;
-            m.id = q.value(0).toInt();
-            m.createdAt = QDateTime::fromString(q.value(1).toString(), Qt::ISODate);
-            m.createdAt.setTimeSpec(Qt::UTC);
-            m.method = q.value(2).toString();
-            m.machineId = q.value(3).toString();
-            m.user = q.value(4).toInt();
-            m.account = q.value(5).toInt();
-            m.recipient = q.value(6).toString();
-            m.replyTo = q.value(7).toString();
-            m.subject = q.value(8).toString();
-            m.body = q.value(9).toString();
-            out.append(m);
+            "SELECT MIN(next_attempt_at), COUNT(*) FROM outbox WHERE sent_at IS NULL"));
+        if (q.next() && q.value(1).toInt() > 0) {
+            const QDateTime at = utcOf(q.value(0));
+            out = at.isValid() ? at : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         }
     });
     return out;
+}
+
+void SqliteAccountingStore::markOutboxSent(int id, const QDateTime &sentAt)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(), QStringLiteral(
+                    "UPDATE outbox SET sent_at = ?, attempts = attempts + 1, last_error = '' WHERE sirano = ?"),
+                {queueTime(sentAt), id});
+    });
+}
+
+void SqliteAccountingStore::markOutboxFailed(int id, const QString &error, const QDateTime &nextAttemptAt)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session.database(), QStringLiteral(
+                    "UPDATE outbox SET attempts = attempts + 1, next_attempt_at = ?, last_error = ?"
+                    " WHERE sirano = ? AND sent_at IS NULL"),
+                {queueTime(nextAttemptAt), error, id});
+    });
 }
 
 } // namespace ravel::server

@@ -116,7 +116,12 @@ struct CardPaymentReceipt {
     QString referenceNo;
 };
 
-// A mail request as the server keeps it until it is sent.
+// Where mail requests go when the settings name no firm address
+// (setting "firm_mail"), and the sender address of the mails.
+inline const QString kDefaultFirmMail = QStringLiteral("b2b@ravelotomotiv.com.tr");
+
+// A mail request as the server keeps it: queued until an SMTP server has
+// accepted it, then kept as sent.
 struct OutboxMail {
     int id = 0;
     QDateTime createdAt;      // UTC
@@ -128,6 +133,13 @@ struct OutboxMail {
     QString replyTo;
     QString subject;
     QString body;
+    // Given by the store at insert and never changed, so that a mail sent
+    // again after a crash is known as the same one.
+    QString messageId;
+    int attempts = 0;         // deliveries tried so far
+    QDateTime nextAttemptAt;  // UTC; invalid: due at once
+    QDateTime sentAt;         // UTC; invalid: still queued
+    QString lastError;        // why the last attempt failed
 };
 
 class AccountingStore {
@@ -154,8 +166,17 @@ public:
     virtual int receiptOfCollection(int collectionId) = 0;
     virtual std::optional<CardPaymentReceipt> cardPaymentReceipt(int number) = 0;
 
+    // Stores a new mail (queued, with its Message-ID) and returns its number.
     virtual int addOutboxMail(const OutboxMail &mail) = 0;
     virtual QList<OutboxMail> outbox() = 0;   // oldest first
+    // The oldest queued mail whose next attempt is due at `now`.
+    virtual std::optional<OutboxMail> dueOutboxMail(const QDateTime &now) = 0;
+    // When the earliest queued mail is due; nothing when none is queued.
+    virtual std::optional<QDateTime> nextOutboxAttempt() = 0;
+    // Records one delivery attempt: accepted by the SMTP server at sentAt,
+    // or failed with the error, to be tried again at nextAttemptAt.
+    virtual void markOutboxSent(int id, const QDateTime &sentAt) = 0;
+    virtual void markOutboxFailed(int id, const QString &error, const QDateTime &nextAttemptAt) = 0;
 };
 
 } // namespace ravel::server

@@ -26,13 +26,14 @@ LAYERS = ["app", "forms", "controls", "service", "utils"]
 # server/ itself: start-up, options, the dispatcher and the registry of every
 # handler). A folder missing here includes no other folder.
 SERVER_EDGES = {
-    "root": {"accounting", "demo", "methods", "net", "sqlite", "storage", "web"},
+    "root": {"accounting", "demo", "mail", "methods", "net", "sqlite", "storage", "web"},
     "methods": {"accounting", "catalog", "documents", "storage"},
     "demo": {"accounting", "assets", "catalog", "storage"},
     "catalog": {"accounting", "assets", "storage"},
     "accounting": {"documents", "storage"},
     "sqlite": {"storage"},
     "net": {"storage"},
+    "mail": {"storage"},
 }
 
 # Test helpers every test may include besides its own folder: the seams and
