@@ -134,6 +134,9 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
         return 1;
     }
     StorageWebActions webActions(provider);
+    // A request from the web form leaves at once too.
+    if (sender)
+        webActions.setMailQueued([&sender] { sender->wake(); });
     std::unique_ptr<WebHost> web;
     if (options.webPort) {
         web = std::make_unique<WebHost>(budget.webConnections);

@@ -381,7 +381,12 @@ private slots:
         QCOMPARE(shell.openedDocuments(), QStringList{path});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), pdf);
+        // The server stamps each PDF with the second it was made in.
+        const auto undated = [](QByteArray bytes) {
+            static const QRegularExpression stamp(QStringLiteral("/CreationDate \\(D:[^)]*\\)"));
+            return QString::fromLatin1(bytes).remove(stamp);
+        };
+        QCOMPARE(undated(file.readAll()), undated(pdf));
         file.close();
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         {
