@@ -119,14 +119,7 @@ class MailFormsTest : public QObject {
     Q_OBJECT
 
 private:
-    QString outbox(const QString &database)
-    {
-        QProcess p;
-        p.start(test::AppServerProcess::binary(), {QStringLiteral("--db"), database, QStringLiteral("--outbox")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    QString outbox(const QString &database) { return test::OutboxListing(database); }
 
 private slots:
     // A send a case left running ends before the next case, its messages answered.

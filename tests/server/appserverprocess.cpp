@@ -22,6 +22,15 @@ QString AppServerProcess::binary()
     return QStringLiteral(RAVEL_APPSERVER_PATH);
 }
 
+QString OutboxListing(const QString &database)
+{
+    QProcess p;
+    p.start(AppServerProcess::binary(), {QStringLiteral("--db"), database, QStringLiteral("--outbox")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
 {
     m_process.setProgram(binary());

@@ -61,6 +61,10 @@ private:
     QString m_database = QStringLiteral(":memory:");
 };
 
+// What `ravel-appserver --db FILE --outbox` lists; "failed: " and the
+// server's error output when the listing failed.
+QString OutboxListing(const QString &database);
+
 // A connection to the server, logged in as the machine and opened.
 std::unique_ptr<ServiceConnection> loggedIn(const AppServerProcess &server, const QString &machine);
 

@@ -21,14 +21,7 @@ private:
 
     QString database() const { return m_dir.filePath(QStringLiteral("mail.db")); }
 
-    QString outbox()
-    {
-        QProcess p;
-        p.start(AppServerProcess::binary(), {QStringLiteral("--db"), database(), QStringLiteral("--outbox")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    QString outbox() { return OutboxListing(database()); }
 
 private slots:
     void initTestCase()

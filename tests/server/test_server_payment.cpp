@@ -180,14 +180,7 @@ private:
         return client.CariDurumVer(m_dealer.CARINO).toDouble();
     }
 
-    QString outbox()
-    {
-        QProcess p;
-        p.start(AppServerProcess::binary(), {QStringLiteral("--db"), database(), QStringLiteral("--outbox")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    QString outbox() { return OutboxListing(database()); }
 
 private slots:
     void initTestCase()

@@ -150,13 +150,12 @@ private:
 
     static ListedMail listed(const QString &db, const QString &subject)
     {
-        QProcess p;
-        p.start(AppServerProcess::binary(), {QStringLiteral("--db"), db, QStringLiteral("--outbox")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return {QStringLiteral("listing failed: ") + QString::fromUtf8(p.readAllStandardError()), {}};
+        const QString listing = OutboxListing(db);
+        if (listing.startsWith(QLatin1String("failed: ")))
+            return {QStringLiteral("listing ") + listing, {}};
         const QRegularExpression block(QStringLiteral("\n  state: ([^\n]*)\n  Konu: ") + QRegularExpression::escape(subject)
                                        + QLatin1Char('\n'));
-        const QRegularExpressionMatch m = block.match(QString::fromUtf8(p.readAllStandardOutput()));
+        const QRegularExpressionMatch m = block.match(listing);
         if (!m.hasMatch())
             return {QStringLiteral("not listed"), {}};
         static const QRegularExpression id(QStringLiteral("message-id (<[^>]+>)"));

@@ -1,5 +1,7 @@
 #include "tkullanicikayit.h"
 
+#include "sendbar.h"
+
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
@@ -83,7 +85,10 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner) : QDialog(owner)
     root->setContentsMargins(0, 0, 0, 0);
     root->addLayout(fields);
     root->addStretch(1);
-    root->addWidget(buildBottomBar());
+    const SendBar send = BuildSendBar(this);
+    Gonder = send.Gonder;
+    Kapat = send.Kapat;
+    root->addWidget(send.bar);
 
     connect(Gonder, &QPushButton::clicked, this, &Tkullanicikayit::GonderClick);
     connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,27 +122,6 @@ QLabel *Tkullanicikayit::title(const QString &text)
     bold.setBold(true);
     label->setFont(bold);
     return label;
-}
-
-// "Gönder" at the left, "Kapat" at the right.
-QWidget *Tkullanicikayit::buildBottomBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("altpanel"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 6, 6, 6);
-    Gonder = new QPushButton(QStringLiteral("Gönder"), bar);
-    Gonder->setObjectName(QStringLiteral("Gonder"));
-    Kapat = new QPushButton(QStringLiteral("Kapat"), bar);
-    Kapat->setObjectName(QStringLiteral("Kapat"));
-    for (QPushButton *b : {Gonder, Kapat}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(120, 35);
-    }
-    row->addWidget(Gonder);
-    row->addStretch(1);
-    row->addWidget(Kapat);
-    return bar;
 }
 
 void Tkullanicikayit::AdresleriGetir()

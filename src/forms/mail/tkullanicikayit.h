@@ -66,7 +66,6 @@ private:
     QLineEdit *box(const char *name);
     QWidget *pair(QLineEdit *left, QLineEdit *right);
     QLabel *title(const QString &text);
-    QWidget *buildBottomBar();
     // The first required box that is empty after trimming, with its warning.
     std::pair<QLineEdit *, QString> firstMissing() const;
     void send();

@@ -1,6 +1,7 @@
 #include "tmailform.h"
 
 #include "messagebody.h"
+#include "sendbar.h"
 
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
@@ -10,7 +11,6 @@
 #include "utils/openreporter.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,7 +88,10 @@ Tmailform::Tmailform(QWidget *owner) : QDialog(owner)
     root->setContentsMargins(0, 0, 0, 0);
     root->addLayout(fields);
     root->addStretch(1);
-    root->addWidget(buildBottomBar());
+    const SendBar send = BuildSendBar(this);
+    Gonder = send.Gonder;
+    Kapat = send.Kapat;
+    root->addWidget(send.bar);
 
     connect(Gonder, &QPushButton::clicked, this, &Tmailform::GonderClick);
     connect(Kapat, &QPushButton::clicked, this, &Tmailform::reject);
@@ -96,27 +99,6 @@ Tmailform::Tmailform(QWidget *owner) : QDialog(owner)
 }
 
 Tmailform::~Tmailform() = default;
-
-// "Gönder" at the left, "Kapat" at the right.
-QWidget *Tmailform::buildBottomBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("altpanel"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 6, 6, 6);
-    Gonder = new QPushButton(QStringLiteral("Gönder"), bar);
-    Gonder->setObjectName(QStringLiteral("Gonder"));
-    Kapat = new QPushButton(QStringLiteral("Kapat"), bar);
-    Kapat->setObjectName(QStringLiteral("Kapat"));
-    for (QPushButton *b : {Gonder, Kapat}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(120, 35);
-    }
-    row->addWidget(Gonder);
-    row->addStretch(1);
-    row->addWidget(Kapat);
-    return bar;
-}
 
 void Tmailform::GonderClick()
 {

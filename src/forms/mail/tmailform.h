@@ -56,7 +56,6 @@ signals:
 private:
     struct Send;
 
-    QWidget *buildBottomBar();
     void startSend();
 
     bool m_sending = false;
