@@ -39,7 +39,11 @@ void requireFilled(const Arguments &a, const char *param, const QString &message
         throw MethodError(message);
 }
 
-OutboxMail mailOf(CallContext &context, const Arguments &a)
+// A plain mail never carries the dealer's password out of the server: it
+// travels as ordinary mail. A password request carries the one asked for.
+enum class Password { Masked, Shown };
+
+OutboxMail mailOf(CallContext &context, const Arguments &a, Password password)
 {
     const TSonucBilgisi &user = requireOwnMachine(context, a.text("idsi"));
     OutboxMail mail;
@@ -52,8 +56,11 @@ OutboxMail mailOf(CallContext &context, const Arguments &a)
     const QString replyTo = a.text("mail").trimmed();
     mail.replyTo = replyTo.isEmpty() ? user.Kullanicimail : replyTo;
     QStringList body;
-    for (const MailField &f : kBodyFields)
-        body.append(QString::fromUtf8(f.caption) + QStringLiteral(": ") + a.text(f.param));
+    for (const MailField &f : kBodyFields) {
+        const bool masked = password == Password::Masked && qstrcmp(f.param, "sifre") == 0;
+        body.append(QString::fromUtf8(f.caption) + QStringLiteral(": ")
+                    + (masked ? QStringLiteral("******") : a.text(f.param)));
+    }
     mail.body = body.join(QLatin1Char('\n'));
     return mail;
 }
@@ -107,7 +114,7 @@ MethodResult MailGonserCari(CallContext &context, const Arguments &a)
     requireFilled(a, "kullaniciadi", QStringLiteral("Kullanıcı adı boş olamaz."));
     requireFilled(a, "sifre", QStringLiteral("Şifre boş olamaz."));
     requireFilled(a, "mail", QStringLiteral("Mail adresi boş olamaz."));
-    OutboxMail mail = mailOf(context, a);
+    OutboxMail mail = mailOf(context, a, Password::Shown);
     mail.recipient = context.storage.setting(QStringLiteral("firm_mail"), kDefaultFirmMail);
     storeMail(context, mail);
     return {WireValue::int32(1), {}};
@@ -117,7 +124,7 @@ MethodResult MailGonserCariNormal(CallContext &context, const Arguments &a)
 {
     requireFilled(a, "baslik", QStringLiteral("Mail başlığı boş olamaz."));
     requireFilled(a, "konu", QStringLiteral("Mail metni boş olamaz."));
-    OutboxMail mail = mailOf(context, a);
+    OutboxMail mail = mailOf(context, a, Password::Masked);
     const QString representative = requireUser(context).SaticiMail;
     mail.recipient = representative.isEmpty() ? context.storage.setting(QStringLiteral("firm_mail"), kDefaultFirmMail)
                                               : representative;

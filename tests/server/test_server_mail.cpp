@@ -75,6 +75,11 @@ private slots:
         QVERIFY(listed.contains(QStringLiteral("Konu:  Sipariş hakkında ")));
         QVERIFY(listed.contains(QStringLiteral("Mesaj: Merhaba,\"Sipariş hakkında\"")));
         QVERIFY(listed.contains(QStringLiteral("Kullanıcı Adı: YENIAD")));
+        // The password request carries the password asked for; a plain mail
+        // never carries the dealer's password.
+        QVERIFY(listed.contains(QStringLiteral("Şifre: YENISIFRE")));
+        QVERIFY(listed.contains(QStringLiteral("Şifre: ******")));
+        QVERIFY(!listed.contains(QStringLiteral("Şifre: SIFRE")));
         QVERIFY(listed.contains(QStringLiteral("machine=WS-D")));
         // Each header carries the UTC time the request arrived.
         const QRegularExpression time(QStringLiteral("#\\d+ (\\S+Z) MailGonserCariNormal"));
