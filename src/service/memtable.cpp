@@ -91,6 +91,7 @@ void MemTable::clearRows()
 {
     m_rows.clear();
     m_cursor = -1;
+    m_truncated = false;
 }
 
 void MemTable::setRecNo(int r)
@@ -153,6 +154,7 @@ void MemTable::copyFromReader(const MemTable &reader)
             m_rows.append(std::move(copy));
         }
     }
+    m_truncated = reader.m_truncated;
     m_active = true;
     m_cursor = m_rows.isEmpty() ? -1 : 0;
 }
@@ -161,6 +163,7 @@ void MemTable::assignPacket(const MemTable &packet)
 {
     m_fields = packet.m_fields;
     m_rows = packet.m_rows;
+    m_truncated = packet.m_truncated;
     m_active = true;
     m_cursor = m_rows.isEmpty() ? -1 : 0;
 }

@@ -55,7 +55,12 @@ public:
     void setValue(int row, int column, const QVariant &v);
     void appendRow(Row row);                              // padded or cut to the column count
     void reserveRows(int n) { m_rows.reserve(n); }
-    void clearRows();
+    void clearRows();                                    // also clears truncated()
+
+    // The server cut this result at its row limit: there are more rows
+    // than the table holds.
+    void setTruncated(bool truncated) { m_truncated = truncated; }
+    bool truncated() const { return m_truncated; }
 
     // Cursor over the rows (RecNo is 0-based here; -1 on an empty table).
     int recNo() const { return m_cursor; }
@@ -80,6 +85,7 @@ private:
     QVector<Row> m_rows;
     int m_cursor = -1;
     bool m_active = false;
+    bool m_truncated = false;
 };
 
 // Every plain floating-point column gets "#,###,##0.00"; currency, BCD,

@@ -73,7 +73,9 @@ void writeTable(CborWriter &w, const MemTable *t)
     static const MemTable empty;
     if (!t)
         t = &empty;
-    w.array(2);
+    // Table properties follow the rows only when one is set, so that a
+    // plain table stays a pair.
+    w.array(t->truncated() ? 3 : 2);
     w.array(quint64(t->fieldCount()));
     for (const FieldDef &f : t->fields()) {
         w.array(2);
@@ -93,6 +95,11 @@ void writeTable(CborWriter &w, const MemTable *t)
         }
     });
     w.raw(second);
+    if (t->truncated()) {
+        w.map(1);
+        w.text(QLatin1StringView("truncated"));
+        w.boolean(true);
+    }
 }
 
 void writeValue(CborWriter &w, const WireValue &v)
@@ -237,7 +244,8 @@ public:
 
     std::shared_ptr<MemTable> table()
     {
-        if (in.array() != 2)
+        const quint64 parts = in.array();
+        if (parts != 2 && parts != 3)
             fail("table expected");
         QList<FieldDef> fields;
         const quint64 columnCount = in.array();
@@ -270,7 +278,7 @@ public:
         // reading in order.
         const CborReader start = in.fork();
         CborReader end = start;
-        QVector<MemTable::Row> parts[2];
+        QVector<MemTable::Row> halves[2];
         std::exception_ptr skimError;
         try {
             RunInTwoHalves(int(rowCount), kSplitRows, [&](int from, int to, int part) {
@@ -282,7 +290,7 @@ public:
                     skimError = std::current_exception();
                     return;
                 }
-                parts[part] = reader.rows(fields, quint64(to - from));
+                halves[part] = reader.rows(fields, quint64(to - from));
                 if (to == int(rowCount))
                     end = reader.in;
             });
@@ -293,12 +301,29 @@ public:
         if (skimError)
             std::rethrow_exception(skimError);
         in.catchUp(end);
-        for (QVector<MemTable::Row> &part : parts)
+        for (QVector<MemTable::Row> &part : halves)
             for (MemTable::Row &row : part)
                 t->appendRow(std::move(row));
+        if (parts == 3)
+            tableProperties(*t);
         t->open();
         t->first();
         return t;
+    }
+
+    // The map after the rows; members this side does not know are skipped.
+    void tableProperties(MemTable &t)
+    {
+        if (!in.isMap())
+            fail("table properties expected");
+        const quint64 n = in.map();
+        charge(2 * n);
+        for (quint64 i = 0; i < n; ++i) {
+            if (in.textBytes() == QByteArrayView("truncated"))
+                t.setTruncated(in.boolean());
+            else
+                in.skip();
+        }
     }
 
     // With `spanOnly`, a stream value's bytes are left for the caller to cut

@@ -228,6 +228,99 @@ private slots:
         QVERIFY(d.result.table->value(5, 0).isNull());
     }
 
+    // A cut result says so after its rows; a whole one stays a pair, as
+    // older readers expect.
+    void truncatedFlagTravelsWithTheTable_data()
+    {
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("whole") << false << 3;
+        QTest::newRow("cut") << true << 3;
+        QTest::newRow("cut, in two halves") << true << 9001;
+    }
+    void truncatedFlagTravelsWithTheTable()
+    {
+        QFETCH(bool, truncated);
+        QFETCH(int, rows);
+        auto t = std::make_shared<MemTable>();
+        t->addField("STOK_STOKNO", FieldType::Integer);
+        for (int i = 0; i < rows; ++i)
+            t->appendRow({i});
+        t->setTruncated(truncated);
+        Reply r;
+        r.result = WireValue::reader(t);
+        const QByteArray body = encodeReply(r);
+        const QCborArray generic = QCborValue::fromCbor(body).toMap()
+                                       .value(QStringLiteral("result")).toArray().at(1).toArray();
+        QCOMPARE(generic.size(), truncated ? 3 : 2);
+        const Reply d = decodeReply(body);
+        QCOMPARE(d.result.table->truncated(), truncated);
+        QCOMPARE(d.result.table->recordCount(), rows);
+        QCOMPARE(d.result.table->value(rows - 1, 0).toInt(), rows - 1);
+    }
+
+    // Properties: unknown members are skipped; any other third element, or
+    // a fourth, is refused.
+    void tableProperties_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("fault");   // empty: decodes, truncated
+        // A packet of one integer cell, then `properties` and nulls up to `parts`.
+        const auto table = [](quint64 parts, const Writes &properties) {
+            return replyWith([&](CborWriter &w) {
+                tagged(w, "p");
+                w.array(parts);
+                w.array(1);
+                w.array(2);
+                w.text(QLatin1StringView("N"));
+                w.text(fieldTypeName(FieldType::Integer));
+                w.array(1);
+                w.array(1);
+                w.integer(7);
+                properties(w);
+                for (quint64 extra = 3; extra < parts; ++extra)
+                    w.null();
+            });
+        };
+        const auto truncatedAs = [](const Writes &value) {
+            return Writes([value](CborWriter &w) {
+                w.map(1);
+                w.text(QLatin1StringView("truncated"));
+                value(w);
+            });
+        };
+        const Writes yes = [](CborWriter &w) { w.boolean(true); };
+        QTest::newRow("unknown members around") << table(3, [](CborWriter &w) {
+            w.map(3);
+            w.text(QLatin1StringView("rowLimit"));
+            w.array(2);
+            w.integer(1);
+            w.map(0);
+            w.text(QLatin1StringView("truncated"));
+            w.boolean(true);
+            w.text(QLatin1StringView("x"));
+            w.text(QLatin1StringView("y"));
+        }) << "";
+        QTest::newRow("not a map") << table(3, yes) << "table properties expected";
+        QTest::newRow("truncated not a bool")
+            << table(3, truncatedAs([](CborWriter &w) { w.integer(1); })) << "boolean expected";
+        QTest::newRow("four parts") << table(4, truncatedAs(yes)) << "table expected";
+        QTest::newRow("properties missing") << table(3, [](CborWriter &) {}) << "table properties expected";
+    }
+    void tableProperties()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, fault);
+        try {
+            const Reply d = decodeReply(body);
+            QVERIFY2(fault.isEmpty(), "a malformed table was decoded");
+            QVERIFY(d.result.table->truncated());
+            QCOMPARE(d.result.table->value(0, 0).toInt(), 7);
+        } catch (const ProtocolError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), "malformed message: " + fault);
+        }
+    }
+
     // A whole catalogue is written in two halves at once; every row must
     // come back once, in order.
     void largeTableRoundTrip()

@@ -74,6 +74,26 @@ private slots:
         QCOMPARE(target.recNo(), 0);
     }
 
+    // Both ways of taking a result in carry its truncation, and a fill
+    // with a whole result clears it again.
+    void resultsCarryTheirTruncation()
+    {
+        const auto result = [](bool truncated) {
+            MemTable t = tableOf({{"IDNO", FieldType::Integer}}, {{1}, {2}});
+            t.setTruncated(truncated);
+            return t;
+        };
+        MemTable reader, packet;
+        for (bool truncated : {true, false, true}) {
+            reader.copyFromReader(result(truncated));
+            packet.assignPacket(result(truncated));
+            QCOMPARE(reader.truncated(), truncated);
+            QCOMPARE(packet.truncated(), truncated);
+        }
+        packet.close();
+        QVERIFY(!packet.truncated());
+    }
+
     void floatFormatOnlyOnPlainFloats_data()
     {
         QTest::addColumn<int>("type");
