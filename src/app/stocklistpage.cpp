@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -61,6 +62,11 @@ QString FiyatBilgisiText(const MemTable &t, int row, const QLocale &loc)
     return text;
 }
 
+QString SearchLimitNotice(int rows, const QLocale &loc)
+{
+    return QStringLiteral("Arama sonucu %1 satırla sınırlandı; lütfen aramanızı daraltın.").arg(loc.toString(rows));
+}
+
 bool StockListIsWide(int windowWidth)
 {
     return IsWideScreen(windowWidth);
@@ -86,6 +92,12 @@ StockListPage::StockListPage(const PageContext &context, BasketPage &basket, QWi
     g->setCellPainter(g->findColumnByCaption(QStringLiteral("Fiyat Bilgisi")), paintPriceCell);
     g->setTable(&m_stok);
     layout->addWidget(g);
+
+    aramauyari = new QLabel(this);
+    aramauyari->setObjectName(QStringLiteral("aramauyari"));
+    aramauyari->setStyleSheet(QStringLiteral("QLabel { color: #8a1c00; background: #fff4d6; padding: 3px 6px; }"));
+    aramauyari->hide();
+    layout->addWidget(aramauyari);
 
     buildMenu();
     connect(g, &DataGrid::rowDoubleClicked, this, &StockListPage::addFocusedToBasket);
@@ -172,10 +184,12 @@ void StockListPage::Search(const QString &kod)
         page.m_searching = false;
         emit page.searchingChanged(false);
         page.StokSutunDuzenle();
+        if (load->hata)
+            page.emptyList();
+        page.showSearchNotice();
         if (!load->hata) {
             page.m_context.host.setPageCaption(&page, MakeBadgeCaption(page.m_stok.recordCount(), kCaption));
         } else {
-            page.emptyList();
             ShowMessage(kConnectionFailed, MsgKind::Error);
             page.m_context.host.setPageCaption(&page, kCaption);
         }
@@ -191,9 +205,18 @@ void StockListPage::emptyList()
     }
 }
 
+void StockListPage::showSearchNotice()
+{
+    const bool cut = m_stok.truncated() && TableHasRows(m_stok);
+    if (cut)
+        aramauyari->setText(SearchLimitNotice(m_stok.recordCount()));
+    aramauyari->setVisible(cut);
+}
+
 void StockListPage::Clear()
 {
     emptyList();
+    showSearchNotice();
     // The plain caption even after a search that found nothing ("0=...").
     m_context.host.setPageCaption(this, kCaption);
     m_context.host.showPage(this);
@@ -203,6 +226,7 @@ void StockListPage::Clear()
 void StockListPage::accountChanged()
 {
     emptyList();
+    showSearchNotice();
     m_context.host.setPageCaption(this, MakeBadgeCaption(0, kCaption));
     m_context.host.showPage(this);
     m_context.host.focusSearchBox();

@@ -1,9 +1,10 @@
 #pragma once
 // The "Stok Listesi" tab page: the stock list record set `stok` with its
 // grid cxGrid1DBTableView1, the background search, the wide and narrow
-// layouts at the 1152-pixel border, the drawn price-information cell and
-// the pop-up menu `popstok`. The search bar asks it to search and to clear;
-// it reports when a search starts and ends.
+// layouts at the 1152-pixel border, the drawn price-information cell, the
+// pop-up menu `popstok` and, under the grid, the status line `aramauyari`
+// that says when the server cut a search at its row limit. The search bar
+// asks it to search and to clear; it reports when a search starts and ends.
 
 #include "pagecontext.h"
 
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 
 namespace ravel {
@@ -55,6 +57,9 @@ protected:
 private:
     void buildMenu();
     void emptyList();
+    // The status line's notice that the server cut the result at its row
+    // limit; hidden when the list holds the whole result (or nothing).
+    void showSearchNotice();
     void addFocusedToBasket();
     void showOrderHistory();
 
@@ -62,6 +67,7 @@ private:
     BasketPage &m_basket;
     DataGrid *cxGrid1DBTableView1;
     QMenu *popstok;
+    QLabel *aramauyari;
     MemTable m_stok;
     StockOrderHistory *m_orderHistory = nullptr;
     bool m_searching = false;
@@ -70,6 +76,10 @@ private:
 // The text of the price-information cell for a row, every line ending in
 // "\r\n"; the campaign line only when KAMPFIYAT is above 0.
 QString FiyatBilgisiText(const MemTable &table, int row, const QLocale &loc = QLocale());
+
+// The notice for a result the server cut at `rows` rows, the number in the
+// locale's grouping.
+QString SearchLimitNotice(int rows, const QLocale &loc = QLocale());
 
 // Whether the main window's width gives the wide layout.
 bool StockListIsWide(int windowWidth);

@@ -295,6 +295,55 @@ private slots:
         QCOMPARE(f.araedit->text(), QString());
     }
 
+    // A result the server cut at its row limit keeps the count caption and
+    // says so in the status line under the grid, the number in the Turkish
+    // format; whatever next empties or replaces the list with a whole
+    // result takes the notice away.
+    void searchLimitNotice_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a search that is not cut") << "search";
+        QTest::newRow("Temizle") << "clear";
+        QTest::newRow("another account") << "account";
+        QTest::newRow("a search that fails") << "failure";
+    }
+    void searchLimitNotice()
+    {
+        QFETCH(QString, then);
+        Fixture f;
+        f.form->bagc.setReadTimeoutMs(1500);
+        const std::shared_ptr<MemTable> cut = stockRows(2000);
+        cut->setTruncated(true);
+        f.server.script("StokAraGetir", {Answer::reply(WireValue::packet(cut)),
+                                         then == QLatin1String("failure") ? Answer::silent()
+                                                                          : Answer::reply(WireValue::packet(stockRows(3)))});
+        auto *notice = named<QLabel>(f.form.get(), "aramauyari");
+        QVERIFY(f.stockList->isAncestorOf(notice));
+        QVERIFY(!notice->isVisible());
+
+        f.type("FREN");
+        QVERIFY(f.search());
+        QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("2000=Stok Listesi"));
+        QCOMPARE(f.stockGrid->rowCount(), 2000);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Arama sonucu 2.000 satırla sınırlandı; lütfen aramanızı daraltın."));
+        QVERIFY(notice->geometry().top() >= f.stockGrid->geometry().bottom());
+
+        if (then == QLatin1String("clear")) {
+            f.temizle->click();
+        } else if (then == QLatin1String("account")) {
+            f.stockList->accountChanged();
+        } else {
+            QSignalSpy done(f.stockList, &StockListPage::searchFinished);
+            f.ara->click();
+            QVERIFY(done.wait(10000));
+            QCOMPARE(done.first().first().toBool(), then == QLatin1String("search"));
+        }
+        QVERIFY(!notice->isVisible());
+        if (then == QLatin1String("search"))
+            QCOMPARE(f.caption("sstoklistesi"), QStringLiteral("3=Stok Listesi"));
+    }
+
     void layoutBorder_data()
     {
         QTest::addColumn<int>("width");
