@@ -10,6 +10,7 @@ packages=(
   libgsf-1-dev          # OLE2 container of the .xls export
   python3-xlrd          # independent .xls reader used by the tests
   poppler-utils         # pdftotext: the tests read the server's PDFs back
+  qt6-webengine-dev     # the embedded browser of the request form and the payment tab
   libcurl4-openssl-dev  # the server sends the outbox's mails through libcurl's SMTP
   python3-aiosmtpd      # the SMTP sink the mail tests deliver to
   libbenchmark-dev      # bench/

@@ -14,6 +14,7 @@
 #include "statementpage.h"
 #include "stocklistpage.h"
 #include "userkind.h"
+#include "virtualpospage.h"
 
 #include "forms/customerselection/customerselection.h"
 #include "forms/customerselection/tseccari.h"
@@ -70,16 +71,6 @@ QLabel *headerValue(const char *name, QWidget *parent, bool shortened)
     if (shortened)
         label->setMinimumWidth(40);
     return label;
-}
-
-// A tab whose page is still to come.
-QWidget *placeholderPage(const char *name)
-{
-    auto *w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
 }
 
 } // namespace
@@ -220,6 +211,8 @@ void TForm1::buildTabs()
                                       m_searchBar->addBusyIndicator("gifyeniler"));
     m_campaignItems = new PromotedListPage(context, *m_basket, PromotedList::CampaignItems,
                                            m_searchBar->addBusyIndicator("gifkampanyali"));
+    auto *virtualPos = new VirtualPosPage(context, m_options.webHost.address());
+    connect(virtualPos, &VirtualPosPage::unreachable, this, [this] { showPage(m_stockList); });
     struct Tab {
         MainTab tab;
         QWidget *page;
@@ -236,7 +229,7 @@ void TForm1::buildTabs()
         {MainTab::Announcements, new AnnouncementsPage(context, m_searchBar->addBusyIndicator("gifduyuru")),
          "Duyurular", 5},
         {MainTab::Balances, new BalancesPage(context), "Bakiyeler", 7},
-        {MainTab::VirtualPos, placeholderPage("ss"), "Sanal Pos", 12},
+        {MainTab::VirtualPos, virtualPos, "Sanal Pos", 12},
     };
     for (const Tab &tab : tabs) {
         m_pages[size_t(tab.tab)] = tab.page;

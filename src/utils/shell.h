@@ -12,6 +12,8 @@ public:
     virtual ~Shell() = default;
     // Opens a file or an address with the desktop's default application.
     virtual void openDocument(const QString &fileOrUrl) = 0;
+    // Whether the desktop has a program that opens web addresses.
+    virtual bool canOpenAddresses() const = 0;
     // Starts a program detached from this process; false when it cannot start.
     virtual bool startProgram(const QString &program, const QStringList &args) = 0;
     // Ends the process at once with the exit code; no window is closed first.

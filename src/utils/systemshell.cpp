@@ -1,6 +1,7 @@
 #include "systemshell.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -12,6 +13,11 @@ void SystemShell::openDocument(const QString &fileOrUrl)
 {
     if (!QProcess::startDetached(QStringLiteral("xdg-open"), {fileOrUrl}))
         qWarning("ravel: xdg-open could not be started for %s", qUtf8Printable(fileOrUrl));
+}
+
+bool SystemShell::canOpenAddresses() const
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
 }
 
 bool SystemShell::startProgram(const QString &program, const QStringList &args)

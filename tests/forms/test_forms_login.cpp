@@ -3,6 +3,7 @@
 // ways the process ends; and the login against the real ravel-appserver,
 // which shows the name and password only to the one who typed them.
 
+#include "controls/webview/embeddedbrowser.h"
 #include "forms/customerselection/customerselection.h"
 #include "forms/login/rememberedlogin.h"
 #include "forms/login/tgirisform.h"
@@ -79,6 +80,7 @@ private:
         CountingSelection selection;
         LoginSettings settings;
         QStringList modalWindows;
+        QString embeddedAddress;   // where the request window's own browser went
 
         Fixture()
         {
@@ -90,8 +92,10 @@ private:
             settings.customerSelection = &selection;
             dialogs.setModalHook([this](QObject *w) {
                 modalWindows << QString::fromLatin1(w->metaObject()->className());
-                if (auto *req = qobject_cast<Tformistekyeni *>(w))
+                if (auto *req = qobject_cast<Tformistekyeni *>(w)) {
                     modalWindows << req->windowTitle() << req->address();
+                    embeddedAddress = req->WebBrowser1->address();
+                }
                 if (auto *upd = qobject_cast<Tdosyaindir *>(w))
                     modalWindows << upd->sLabel1->text();
                 return 0;
@@ -316,19 +320,27 @@ private slots:
         expectTypedLoginInHandshake(f, form);
     }
 
+    // The request page opens inside the window where the browser engine is
+    // built in, else in the desktop's browser.
     void unregisteredWorkstation_data()
     {
         QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("embedded");
         QTest::addColumn<QStringList>("windows");
         const QString address = QStringLiteral(
             "https://web.example:8443/formmailgonder.aspx?carino=0&kullanici= &id=WD-TEST0001");
         const QStringList request{"ravel::Tformistekyeni", "Ravel Otomotiv B2B İstek Formu", address};
-        QTest::newRow("version 11: request form only") << 11 << request;
+        QTest::newRow("version 11: request form only") << 11 << false << request;
         QTest::newRow("version 10: self-update first")
-            << 10 << (QStringList{"ravel::Tdosyaindir", Tdosyaindir::AnnouncementText(10)} + request);
+            << 10 << false << (QStringList{"ravel::Tdosyaindir", Tdosyaindir::AnnouncementText(10)} + request);
+        if (EmbeddedBrowser::built())
+            QTest::newRow("version 11: request form in the window") << 11 << true << request;
     }
     void unregisteredWorkstation()
     {
+        QFETCH(bool, embedded);
+        EmbeddedBrowser::setSwitchedOff(!embedded);
+        const auto restore = qScopeGuard([] { EmbeddedBrowser::setSwitchedOff(false); });
         Fixture f;
         TSonucBilgisi unknown;
         unknown.Varmi = false;
@@ -340,7 +352,9 @@ private slots:
         login(form, f, QStringLiteral("X"), QStringLiteral("Y"));
         QTEST(f.modalWindows, "windows");
         QCOMPARE(f.shell.terminations(), QList<int>{0});
-        QCOMPARE(f.shell.openedDocuments(), QStringList{f.modalWindows.last()});
+        const QString address = f.modalWindows.last();
+        QCOMPARE(f.shell.openedDocuments(), embedded ? QStringList() : QStringList{address});
+        QCOMPARE(f.embeddedAddress, embedded ? address : QString());
         QVERIFY(!QFileInfo::exists(f.iniPath()));
     }
 

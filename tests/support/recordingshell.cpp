@@ -20,6 +20,18 @@ void RecordingShell::setStartResult(bool started)
     m_startResult = started;
 }
 
+void RecordingShell::setCanOpenAddresses(bool can)
+{
+    QMutexLocker lock(&m_mutex);
+    m_canOpenAddresses = can;
+}
+
+bool RecordingShell::canOpenAddresses() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_canOpenAddresses;
+}
+
 void RecordingShell::setThrowOnTerminate(bool on)
 {
     QMutexLocker lock(&m_mutex);

@@ -30,6 +30,8 @@ public:
 
     // What startProgram reports (true by default).
     void setStartResult(bool started);
+    // What canOpenAddresses reports (true by default).
+    void setCanOpenAddresses(bool can);
     // When on, terminate() throws ProcessTerminated after recording.
     void setThrowOnTerminate(bool on);
 
@@ -40,6 +42,7 @@ public:
     void clear();
 
     void openDocument(const QString &fileOrUrl) override;
+    bool canOpenAddresses() const override;
     bool startProgram(const QString &program, const QStringList &args) override;
     void terminate(int exitCode) override;
 
@@ -49,6 +52,7 @@ private:
     QList<ProgramStart> m_programs;
     QList<int> m_exitCodes;
     bool m_startResult = true;
+    bool m_canOpenAddresses = true;
     bool m_throwOnTerminate = false;
 };
 

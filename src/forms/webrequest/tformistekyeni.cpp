@@ -1,6 +1,9 @@
 #include "tformistekyeni.h"
 
+#include "controls/webview/embeddedbrowser.h"
+#include "controls/webview/pageroute.h"
 #include "utils/shell.h"
+#include "utils/webaddress.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,8 +16,7 @@ namespace ravel {
 
 QString RequestFormAddress(const QString &webHost, const QString &machineId)
 {
-    const QString base = webHost.contains(QStringLiteral("://")) ? webHost : QStringLiteral("https://") + webHost;
-    return base + QStringLiteral("/formmailgonder.aspx?carino=0&kullanici= &id=") + machineId;
+    return WebHostRoot(webHost) + QStringLiteral("/formmailgonder.aspx?carino=0&kullanici= &id=") + machineId;
 }
 
 Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
@@ -22,12 +24,15 @@ Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("formistekyeni"));
     resize(kWidth, kHeight);
 
-    WebBrowser1 = new QLabel(this);
+    WebBrowser1 = new EmbeddedBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setAlignment(Qt::AlignCenter);
-    WebBrowser1->setWordWrap(true);
-    WebBrowser1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    WebBrowser1->setFrameShape(QFrame::StyledPanel);
+
+    desktopNote = new QLabel(this);
+    desktopNote->setObjectName(QStringLiteral("desktopNote"));
+    desktopNote->setAlignment(Qt::AlignCenter);
+    desktopNote->setWordWrap(true);
+    desktopNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    desktopNote->hide();
 
     Kapat = new QPushButton(QStringLiteral("Kapat"), this);
     Kapat->setObjectName(QStringLiteral("Kapat"));
@@ -39,6 +44,7 @@ Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
     bar->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(desktopNote, 1);
     layout->addLayout(bar);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -48,9 +54,15 @@ Tformistekyeni::Tformistekyeni(QWidget *owner) : QDialog(owner)
 void Tformistekyeni::Navigate(const QString &address)
 {
     m_address = address;
-    WebBrowser1->setText(QStringLiteral("İstek formu tarayıcınızda açıldı:\n\n%1\n\n"
+    if (ChoosePageRoute() == PageRoute::Embedded) {
+        WebBrowser1->navigate(address);
+        return;
+    }
+    WebBrowser1->hide();
+    desktopNote->setText(QStringLiteral("İstek formu tarayıcınızda açıldı:\n\n%1\n\n"
                                         "Formu doldurduktan sonra bu pencereyi kapatınız.")
                              .arg(address));
+    desktopNote->show();
     shell().openDocument(address);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The web request window: a page of the firm's web site filling the window
-// and a bottom bar with "Kapat". This build has no embedded browser engine:
-// the page opens in the desktop's browser and the window says so, staying
-// open until "Kapat" so that the caller still waits for it.
+// and a bottom bar with "Kapat". With the embedded browser the page runs
+// here; without it the page opens in the desktop's browser and the window
+// says so, staying open until "Kapat" so that the caller still waits for it.
 
 #include <QDialog>
 
@@ -11,8 +11,9 @@ class QPushButton;
 
 namespace ravel {
 
-// "https://" + web host (or the host's own scheme when it carries one, as a
-// demo host without TLS does) + "/formmailgonder.aspx?carino=0&kullanici= &id=" +
+class EmbeddedBrowser;
+
+// The web host's root + "/formmailgonder.aspx?carino=0&kullanici= &id=" +
 // machine ID, joined as it stands (no encoding).
 QString RequestFormAddress(const QString &webHost, const QString &machineId);
 
@@ -24,11 +25,11 @@ public:
 
     explicit Tformistekyeni(QWidget *owner = nullptr);
 
-    // Shows the page; without an engine hands it to the desktop's browser.
     void Navigate(const QString &address);
     QString address() const { return m_address; }
 
-    QLabel *WebBrowser1;   // where the page stands
+    EmbeddedBrowser *WebBrowser1;
+    QLabel *desktopNote;   // shown when the page went to the desktop's browser
     QPushButton *Kapat;
 
 private:
