@@ -3,13 +3,22 @@
 // of about 1,000 rows and for the whole catalogue of 20,000. The server's
 // share is timed on its own too: the handler on an in-process storage over
 // the same file, and the encoding of its reply.
+//
+// Then the search's growth with the catalogue: a search for one part code
+// and one for one OE number on 1,000,000 stocks against 20,000, through the
+// handler on each database. The demo databases are filled once by the real
+// server into a cache folder (keyed by stock count and schema version) and
+// reused: a million stocks take minutes to fill.
 
 #include "benchserver.h"
 #include "benchsupport.h"
 
+#include "appserverprocess.h"
 #include "server/allmethods.h"
 #include "server/methoddispatcher.h"
+#include "server/sqlite/schema.h"
 #include "server/sqlite/sqlitecatalogstore.h"
+#include "server/sqlite/sqlitesession.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/catalog/turkishfold.h"
 #include "service/largebuffers.h"
@@ -18,6 +27,11 @@
 #include "service/serviceconnection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -83,6 +97,153 @@ QString wordNear(const QSqlDatabase &db, int target)
     return best;
 }
 
+// A demo database of `stocks` stocks in the cache folder, filled by the real
+// server when it is not there yet; empty with *error set on failure.
+QString cachedDemoDatabase(int stocks, QString *error)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
+    QDir().mkpath(folder);
+    const QString file = QStringLiteral("%1/demo-%2-stocks-schema-%3.db")
+                             .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
+    if (QFileInfo::exists(file))
+        return file;
+    const QString partial = file + QStringLiteral(".filling");
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(partial + suffix);
+    std::printf("filling %s (once)...\n", qPrintable(file));
+    std::fflush(stdout);
+    QProcess filler;
+    filler.setProgram(test::AppServerProcess::binary());
+    filler.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), partial,
+                         QStringLiteral("--demo"), QStringLiteral("--stocks"), QString::number(stocks)});
+    filler.setProcessChannelMode(QProcess::MergedChannels);
+    filler.start();
+    // The fill is committed before the server listens.
+    QByteArray output;
+    const QDeadlineTimer deadline(std::chrono::hours(1));
+    while (!output.contains("listening on")) {
+        if (filler.state() != QProcess::Running || deadline.hasExpired()) {
+            *error = QStringLiteral("demo fill failed: ") + QString::fromUtf8(output);
+            return {};
+        }
+        filler.waitForReadyRead(1000);
+        output += filler.readAll();
+    }
+    filler.kill();
+    filler.waitForFinished();
+    {
+        // The file alone is the database: the write-ahead log folded in.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checkpoint"));
+        db.setDatabaseName(partial);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("checkpoint"));
+    if (!QFile::rename(partial, file)) {
+        *error = QStringLiteral("cannot keep ") + file;
+        return {};
+    }
+    return file;
+}
+
+// The handler of one database in this process, called as a signed-in
+// dealer without an account (list prices).
+class InProcessSearch {
+public:
+    explicit InProcessSearch(const QString &file)
+        : m_provider(file), m_storage(m_provider.open()), m_dispatcher(server::buildMethodRegistry())
+    {
+        m_me.Varmi = true;
+        m_me.AKTIF = 1;
+    }
+
+    int rows(const QString &text)
+    {
+        CallRequest request;
+        request.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
+        request.params = {WireValue::string(text), WireValue::obj(Marshal(m_me))};
+        server::CallContext context{*m_storage, &m_me};
+        const Reply reply = m_dispatcher.dispatch(context, request);
+        return reply.ok && reply.result.table ? reply.result.table->recordCount() : -1;
+    }
+
+    QSqlDatabase database() { return dynamic_cast<server::SqliteSession &>(*m_storage).database(); }
+
+private:
+    server::SqliteStorageProvider m_provider;
+    std::unique_ptr<server::Storage> m_storage;
+    server::MethodDispatcher m_dispatcher;
+    TSonucBilgisi m_me;
+};
+
+// A value of `column` that a search finds in exactly one stock, from the
+// stocks around the middle of the catalogue.
+QString oneRowText(InProcessSearch &search, const QString &column)
+{
+    QSqlQuery q(search.database());
+    q.exec(QStringLiteral("SELECT %1 FROM stocks WHERE %1 <> '' AND stokno >= (SELECT MAX(stokno) / 2 FROM stocks)"
+                          " ORDER BY stokno LIMIT 200").arg(column));
+    while (q.next()) {
+        const QString text = q.value(0).toString();
+        if (search.rows(text) == 1)
+            return text;
+    }
+    return {};
+}
+
+void printPlan(const QSqlDatabase &db, const QString &text)
+{
+    server::StockQuery query;
+    query.foldedTokens = server::foldedTokens(text);
+    QVariantList binds;
+    const QString sql = server::SqliteCatalogStore::findStocksSql(query, &binds);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    q.exec();
+    std::printf("query plan of the search for \"%s\":\n", qPrintable(text));
+    while (q.next())
+        std::printf("  %s\n", qPrintable(q.value(3).toString()));
+}
+
+// One-row searches on a small and a large catalogue.
+bool benchGrowth()
+{
+    constexpr int kSmall = 20000;
+    constexpr int kLarge = 1000000;
+    QString error;
+    const QString smallFile = cachedDemoDatabase(kSmall, &error);
+    const QString largeFile = smallFile.isEmpty() ? QString() : cachedDemoDatabase(kLarge, &error);
+    if (largeFile.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    InProcessSearch small(smallFile);
+    InProcessSearch large(largeFile);
+    struct Kind {
+        const char *what;
+        QString column;
+    };
+    for (const Kind &kind : {Kind{"part code", QStringLiteral("barkod")}, Kind{"OE number", QStringLiteral("oem1")}}) {
+        const QString smallText = oneRowText(small, kind.column);
+        const QString largeText = oneRowText(large, kind.column);
+        if (smallText.isEmpty() || largeText.isEmpty()) {
+            std::fprintf(stderr, "no %s found in one stock only\n", kind.what);
+            return false;
+        }
+        const auto [smallMs, largeMs] = bench::pairedMediansMs(
+            31, [&] { small.rows(smallText); }, [&] { large.rows(largeText); });
+        std::printf("\nStokAraGetir for one %s (\"%s\" / \"%s\"), handler in process\n", kind.what,
+                    qPrintable(smallText), qPrintable(largeText));
+        printPlan(large.database(), largeText);
+        bench::report(QStringLiteral("%1 stocks").arg(kLarge), largeMs, QStringLiteral("%1 stocks").arg(kSmall),
+                      smallMs, 2.0);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,8 +306,12 @@ int main(int argc, char **argv)
                     " %.0f %% of the call\n",
                     handlerMs, encodeMs, qint64(bytes), decodeMs,
                     100.0 * (handlerMs + encodeMs + decodeMs) / servedMs);
+        if (c.query.foldedTokens.isEmpty())
+            std::printf("(whole catalogue: no index to use)\n");
+        else
+            printPlan(db, c.text);
         bench::report(QStringLiteral("StokAraGetir through the client library"), servedMs,
-                      QStringLiteral("the same SQL directly on the file"), directMs, 2.0);
+                      QStringLiteral("the same SQL directly on the file"), directMs, 1.5);
     }
-    return 0;
+    return benchGrowth() ? 0 : 1;
 }

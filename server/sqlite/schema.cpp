@@ -384,11 +384,38 @@ Migration version5()
     }};
 }
 
+// Version 6: searches and dealer-scoped reads that cost what they find, not
+// what the database holds. The stock search texts get a trigram index
+// (FTS5 over stocks.search_text, kept by triggers in the transactions that
+// change stocks, filled here from the stocks there are); the texts are
+// folded before they are stored, so the index compares them as they are.
+// An account's orders are found by account and date, the accounts of a
+// representative by representative.
+Migration version6()
+{
+    return {6, QStringLiteral("stock search index, account and date indexes"), {
+        QStringLiteral("CREATE VIRTUAL TABLE stock_search USING fts5(search_text, content='stocks',"
+                       " content_rowid='stokno', tokenize='trigram case_sensitive 1', detail='none')"),
+        QStringLiteral("CREATE TRIGGER stocks_search_insert AFTER INSERT ON stocks BEGIN"
+                       " INSERT INTO stock_search(rowid, search_text) VALUES (new.stokno, new.search_text); END"),
+        QStringLiteral("CREATE TRIGGER stocks_search_delete AFTER DELETE ON stocks BEGIN"
+                       " INSERT INTO stock_search(stock_search, rowid, search_text)"
+                       " VALUES ('delete', old.stokno, old.search_text); END"),
+        QStringLiteral("CREATE TRIGGER stocks_search_update AFTER UPDATE OF stokno, search_text ON stocks BEGIN"
+                       " INSERT INTO stock_search(stock_search, rowid, search_text)"
+                       " VALUES ('delete', old.stokno, old.search_text);"
+                       " INSERT INTO stock_search(rowid, search_text) VALUES (new.stokno, new.search_text); END"),
+        QStringLiteral("INSERT INTO stock_search(stock_search) VALUES ('rebuild')"),
+        QStringLiteral("CREATE INDEX orders_by_account_date ON orders(carino, tarih, idno)"),
+        QStringLiteral("CREATE INDEX accounts_by_representative ON accounts(satici_no)"),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6()};
     return all;
 }
 

@@ -22,7 +22,7 @@ QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
 int SqliteAccountingStore::insertMovement(const AccountMovement &m, int invoiceId, int collectionId)
 {
     const QDate due = m.date.addDays(m.dueDays);
-    return sqlExec(m_session.database(), QStringLiteral(
+    return sqlExec(m_session, QStringLiteral(
                "INSERT INTO statement_movements(carino, tarih, vade_tarihi, tur_adi, evrak, borc, alacak, kur,"
                " aciklama, invoice_idno, collection_idno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {m.account, isoDate(m.date), isoDate(due), m.kind, m.documentNo, m.debit, m.credit, m.currency,
@@ -36,8 +36,7 @@ int SqliteAccountingStore::addInvoice(const Invoice &inv, const InvoiceAmounts &
         throw StorageError(QStringLiteral("Fatura satırlarının tutarları eksik: %1").arg(inv.documentNo).toStdString());
     int id = 0;
     m_session.inTransaction([&] {
-        const QSqlDatabase db = m_session.database();
-        id = sqlExec(db, QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO invoices(idno, carino, tarih, vade_tarihi, evrak, tur_adi, iade, tutar, indirim, kdv,"
                  " genel_toplam, saat, satici_adi, vade_gun, irsaliye_no, irsaliye_tarihi, siparis_evrak,"
                  " siparis_tarihi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -46,7 +45,7 @@ int SqliteAccountingStore::addInvoice(const Invoice &inv, const InvoiceAmounts &
                   t.grandTotal, inv.time, inv.sellerName, inv.dueDays, inv.waybillNo, isoDate(inv.waybillDate),
                   inv.orderDocumentNo, isoDate(inv.orderDate)})
                  .lastInsertId().toInt();
-        QSqlQuery q = sqlPrepare(db, QStringLiteral(
+        SqlStatement q = sqlPrepare(m_session, QStringLiteral(
             "INSERT INTO invoice_lines(invoice_idno, stokno, barkod, stokadi, miktar, birim, birimfiyat, ind1, kdv,"
             " tutar, indirimtutar, vergitutari, nettutar, ind2, masraf, aciklama)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -65,7 +64,7 @@ int SqliteAccountingStore::addCollection(const Collection &c, const AccountMovem
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO collections(idno, carino, tarih, evrak, tur_adi, odeme_sekli, tutar, aciklama, saat,"
                  " vade_tarihi, referans) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {nullIfZero(c.id), c.account, isoDate(c.date), c.documentNo, c.kind, c.means, c.amount,
@@ -87,7 +86,7 @@ int SqliteAccountingStore::addCardPaymentReceipt(const CardPaymentReceipt &r)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO receipts(sirano, collection_idno, tarih, kart_sahibi, kart_no, taksit, tutar, onay_kodu,"
                  " banka, referans) SELECT ?, idno, ?, ?, ?, ?, tutar, ?, ?, ? FROM collections WHERE idno = ?"),
                  {nullIfZero(r.number), r.paidAt.toString(Qt::ISODate), r.cardHolder, r.maskedCardNumber,
@@ -103,7 +102,7 @@ QList<AccountMovement> SqliteAccountingStore::movements(int account, const QDate
 {
     QList<AccountMovement> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT sirano, carino, tarih, vade_tarihi, tur_adi, evrak, borc, alacak, kur, aciklama,"
             " COALESCE(invoice_idno, collection_idno, 0)"
             " FROM statement_movements WHERE carino = ? AND (? = '' OR substr(tarih, 1, 10) <= ?)"
@@ -133,8 +132,7 @@ std::optional<Invoice> SqliteAccountingStore::invoice(int id)
 {
     std::optional<Invoice> out;
     m_session.reading([&] {
-        const QSqlDatabase db = m_session.database();
-        QSqlQuery q = sqlExec(db, QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT idno, carino, tarih, saat, tur_adi, evrak, satici_adi, vade_gun, irsaliye_no, irsaliye_tarihi,"
             " siparis_evrak, siparis_tarihi FROM invoices WHERE idno = ?"), {id});
         if (!q.next())
@@ -152,7 +150,7 @@ std::optional<Invoice> SqliteAccountingStore::invoice(int id)
         inv.waybillDate = dateOf(q.value(9));
         inv.orderDocumentNo = q.value(10).toString();
         inv.orderDate = dateOf(q.value(11));
-        QSqlQuery l = sqlExec(db, QStringLiteral(
+        SqlStatement l = sqlExec(m_session, QStringLiteral(
             "SELECT COALESCE(l.stokno, 0), l.barkod, l.stokadi, l.miktar, l.birim, l.birimfiyat, l.ind1, l.ind2,"
             " l.kdv, l.masraf, l.aciklama, COALESCE(s.oem1, ''), COALESCE(s.finishkod, ''),"
             " COALESCE(b.name, ''), COALESCE(s.model, ''), COALESCE(s.anagrup, ''), COALESCE(s.ozelkod, ''),"
@@ -191,7 +189,7 @@ std::optional<Collection> SqliteAccountingStore::collection(int id)
 {
     std::optional<Collection> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT idno, carino, tarih, saat, tur_adi, odeme_sekli, vade_tarihi, tutar, aciklama, evrak, referans"
             " FROM collections WHERE idno = ?"), {id});
         if (!q.next())
@@ -217,7 +215,7 @@ int SqliteAccountingStore::receiptOfCollection(int collectionId)
 {
     int n = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT sirano FROM receipts WHERE collection_idno = ?"), {collectionId});
         if (q.next())
             n = q.value(0).toInt();
@@ -229,7 +227,7 @@ std::optional<CardPaymentReceipt> SqliteAccountingStore::cardPaymentReceipt(int 
 {
     std::optional<CardPaymentReceipt> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT sirano, collection_idno, tarih, kart_sahibi, kart_no, taksit, onay_kodu, banka, referans"
             " FROM receipts WHERE sirano = ?"), {number});
         if (!q.next())
@@ -310,14 +308,13 @@ int SqliteAccountingStore::addOutboxMail(const OutboxMail &m)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        const QSqlDatabase db = m_session.database();
-        id = sqlExec(db, QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO outbox(created_at, method, machine_id, subject, recipient, body, user_sirano, carino,"
                  " reply_to) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {m.createdAt.toUTC().toString(Qt::ISODate), m.method, m.machineId, m.subject, m.recipient, m.body,
                   m.user, m.account, m.replyTo})
                  .lastInsertId().toInt();
-        sqlExec(db, QStringLiteral("UPDATE outbox SET message_id = ? WHERE sirano = ?"), {newMessageId(id), id});
+        sqlExec(m_session, QStringLiteral("UPDATE outbox SET message_id = ? WHERE sirano = ?"), {newMessageId(id), id});
     });
     return id;
 }
@@ -326,7 +323,7 @@ QList<OutboxMail> SqliteAccountingStore::outbox()
 {
     QList<OutboxMail> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + kOutboxColumns + QStringLiteral(" FROM outbox ORDER BY sirano"));
         while (q.next())
             out.append(outboxMailOf(q));
@@ -338,7 +335,7 @@ std::optional<OutboxMail> SqliteAccountingStore::dueOutboxMail(const QDateTime &
 {
     std::optional<OutboxMail> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + kOutboxColumns + QStringLiteral(
                                   " FROM outbox WHERE sent_at IS NULL AND next_attempt_at <= ?"
                                   " ORDER BY sirano LIMIT 1"),
@@ -353,7 +350,7 @@ std::optional<QDateTime> SqliteAccountingStore::nextOutboxAttempt()
 {
     std::optional<QDateTime> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT MIN(next_attempt_at), COUNT(*) FROM outbox WHERE sent_at IS NULL"));
         if (q.next() && q.value(1).toInt() > 0) {
             const QDateTime at = utcOf(q.value(0));
@@ -366,7 +363,7 @@ std::optional<QDateTime> SqliteAccountingStore::nextOutboxAttempt()
 void SqliteAccountingStore::markOutboxSent(int id, const QDateTime &sentAt)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral(
+        sqlExec(m_session, QStringLiteral(
                     "UPDATE outbox SET sent_at = ?, attempts = attempts + 1, last_error = '' WHERE sirano = ?"),
                 {queueTime(sentAt), id});
     });
@@ -375,7 +372,7 @@ void SqliteAccountingStore::markOutboxSent(int id, const QDateTime &sentAt)
 void SqliteAccountingStore::markOutboxFailed(int id, const QString &error, const QDateTime &nextAttemptAt)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral(
+        sqlExec(m_session, QStringLiteral(
                     "UPDATE outbox SET attempts = attempts + 1, next_attempt_at = ?, last_error = ?"
                     " WHERE sirano = ? AND sent_at IS NULL"),
                 {queueTime(nextAttemptAt), error, id});

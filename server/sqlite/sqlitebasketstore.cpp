@@ -12,7 +12,7 @@ QList<BasketLine> SqliteBasketStore::select(const QString &where, const QVariant
 {
     QList<BasketLine> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT l.sirano, l.carino, l.stokno, l.barkod, l.stokadi, l.miktar, l.kdv, l.birimfiyat,"
             " l.ind1, l.ind2, l.ind3, l.ind4, l.campaign, l.sec, COALESCE(l.veren_sirano, 0), l.created_at,"
             " l.aciklama, COALESCE(u.adi, ''), ")
@@ -72,7 +72,7 @@ int SqliteBasketStore::lineCount(int account)
 {
     int out = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT COUNT(*) FROM basket_lines WHERE carino = ?"), {account});
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM basket_lines WHERE carino = ?"), {account});
         if (q.next())
             out = q.value(0).toInt();
     });
@@ -85,7 +85,7 @@ int SqliteBasketStore::addLine(const BasketLine &b)
     const QString created = b.createdAt.isEmpty()
         ? QDateTime::currentDateTime().toString(Qt::ISODate) : b.createdAt;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO basket_lines(sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat,"
                  " ind1, ind2, ind3, ind4, campaign, sec, veren_sirano, created_at, aciklama)"
                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -101,7 +101,7 @@ bool SqliteBasketStore::updateLine(const BasketLine &b)
 {
     bool changed = false;
     m_session.inTransaction([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "UPDATE basket_lines SET miktar = ?, birimfiyat = ?, ind1 = ?, ind2 = ?, ind3 = ?, ind4 = ?,"
             " veren_sirano = ? WHERE sirano = ? AND carino = ?"),
             {b.miktar, b.birimfiyat, b.rates[0], b.rates[1], b.rates[2], b.rates[3],
@@ -115,7 +115,7 @@ bool SqliteBasketStore::setSelection(int number, int sec)
 {
     bool changed = false;
     m_session.inTransaction([&] {
-        changed = sqlExec(m_session.database(), QStringLiteral("UPDATE basket_lines SET sec = ? WHERE sirano = ?"),
+        changed = sqlExec(m_session, QStringLiteral("UPDATE basket_lines SET sec = ? WHERE sirano = ?"),
                           {sec, number}).numRowsAffected() == 1;
     });
     return changed;
@@ -130,7 +130,7 @@ int SqliteBasketStore::removeLines(int account, const QList<int> &numbers)
 {
     int removed = 0;
     m_session.inTransaction([&] {
-        QSqlQuery q = sqlPrepare(m_session.database(),
+        SqlStatement q = sqlPrepare(m_session,
                                  QStringLiteral("DELETE FROM basket_lines WHERE carino = ? AND sirano = ?"));
         for (int n : numbers) {
             sqlRun(q, {account, n});
@@ -144,7 +144,7 @@ int SqliteBasketStore::removeAll(int account)
 {
     int removed = 0;
     m_session.inTransaction([&] {
-        removed = sqlExec(m_session.database(), QStringLiteral("DELETE FROM basket_lines WHERE carino = ?"), {account})
+        removed = sqlExec(m_session, QStringLiteral("DELETE FROM basket_lines WHERE carino = ?"), {account})
                       .numRowsAffected();
     });
     return removed;

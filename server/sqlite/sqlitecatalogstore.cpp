@@ -65,7 +65,7 @@ int SqliteCatalogStore::addBrand(const QString &name)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral("INSERT INTO brands(name) VALUES (?)"), {name})
+        id = sqlExec(m_session, QStringLiteral("INSERT INTO brands(name) VALUES (?)"), {name})
                  .lastInsertId().toInt();
     });
     return id;
@@ -75,7 +75,7 @@ QList<Brand> SqliteCatalogStore::brands()
 {
     QList<Brand> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT brand_no, name FROM brands ORDER BY name"));
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT brand_no, name FROM brands ORDER BY name"));
         while (q.next())
             out.append({q.value(0).toInt(), q.value(1).toString()});
     });
@@ -85,7 +85,7 @@ QList<Brand> SqliteCatalogStore::brands()
 void SqliteCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &bytes)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(),
+        sqlExec(m_session,
                 QStringLiteral("INSERT INTO stock_pictures(picture_no, caption, jpeg) VALUES (?, ?, ?)"
                                " ON CONFLICT(picture_no) DO UPDATE SET caption = excluded.caption, jpeg = excluded.jpeg"),
                 {pictureNo, caption, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
@@ -96,7 +96,7 @@ QByteArray SqliteCatalogStore::picture(int pictureNo)
 {
     QByteArray out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT jpeg FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT jpeg FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
         if (q.next())
             out = q.value(0).toByteArray();
     });
@@ -107,7 +107,7 @@ QString SqliteCatalogStore::pictureCaption(int pictureNo)
 {
     QString out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT caption FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT caption FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
         if (q.next())
             out = q.value(0).toString();
     });
@@ -117,7 +117,7 @@ QString SqliteCatalogStore::pictureCaption(int pictureNo)
 void SqliteCatalogStore::addStocks(const QList<StockEntry> &stocks)
 {
     m_session.inTransaction([&] {
-        QSqlQuery q = sqlPrepare(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlPrepare(m_session, QStringLiteral(
             "INSERT INTO stocks(stokno, barkod, adi, digeradi, brand_no, model, finishkod, oem1, oem2, oem3, oem4,"
             " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
             " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text)"
@@ -136,7 +136,7 @@ std::optional<Stock> SqliteCatalogStore::stock(int number)
 {
     std::optional<Stock> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
                                   + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br"))
                                   + QStringLiteral(" WHERE s.stokno = ?"), {number});
@@ -153,10 +153,39 @@ int SqliteCatalogStore::stockCount()
 
 namespace {
 
-// WHERE clause and its values for a query.
-QString whereOf(const StockQuery &query, QVariantList *binds)
+// Words of fewer letters have no trigram in the index.
+constexpr qsizetype kTrigram = 3;
+
+// The index lookup of the words long enough for it: an FTS5 query for every
+// three-letter run of those words, as quoted strings that all must occur
+// (the index keeps no positions, so it cannot check that they follow each
+// other: the exact match does). Empty when no word is long enough.
+QString trigramMatch(const QStringList &tokens)
+{
+    QStringList trigrams;
+    for (const QString &t : tokens) {
+        const QList<uint> letters = t.toUcs4();
+        for (qsizetype i = 0; i + kTrigram <= letters.size(); ++i) {
+            QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData() + i), kTrigram);
+            trigram.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            trigrams.append(QLatin1Char('"') + trigram + QLatin1Char('"'));
+        }
+    }
+    trigrams.removeDuplicates();
+    return trigrams.join(QStringLiteral(" AND "));
+}
+
+// WHERE clause and its values for a query. The index only narrows the rows
+// down: every word is still matched exactly against the stock's own text.
+QString whereOf(const StockQuery &query, StockSearchPath path, QVariantList *binds)
 {
     QStringList terms;
+    if (path == StockSearchPath::Indexed) {
+        if (const QString match = trigramMatch(query.foldedTokens); !match.isEmpty()) {
+            terms.append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_search WHERE stock_search MATCH ?)"));
+            binds->append(match);
+        }
+    }
     for (const QString &t : query.foldedTokens) {
         terms.append(QStringLiteral("instr(s.search_text, ?) > 0"));
         binds->append(t);
@@ -179,20 +208,25 @@ int SqliteCatalogStore::countStocks(const StockQuery &query)
     int out = 0;
     m_session.reading([&] {
         QVariantList binds;
-        const QString where = whereOf(query, &binds);
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
+        const QString where = whereOf(query, StockSearchPath::Indexed, &binds);
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
         if (q.next())
             out = q.value(0).toInt();
     });
     return out;
 }
 
-QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds)
+QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds, StockSearchPath path)
 {
-    const QString where = whereOf(query, binds);
-    return QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
-           + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
-           + QStringLiteral(" ORDER BY br.name, s.barkod");
+    const QString where = whereOf(query, path, binds);
+    QString sql = QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
+                  + QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno");
+    if (query.limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds->append(query.limit);
+    }
+    return sql;
 }
 
 void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
@@ -200,7 +234,7 @@ void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::functi
     m_session.reading([&] {
         QVariantList binds;
         const QString sql = findStocksSql(query, &binds);
-        QSqlQuery q = sqlExec(m_session.database(), sql, binds);
+        SqlStatement q = sqlExec(m_session, sql, binds);
         while (q.next())
             visit(readStock(q, 0));
     });
@@ -209,7 +243,7 @@ void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::functi
 void SqliteCatalogStore::setDiscounts(int account, int brand, const DiscountRates &r)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(),
+        sqlExec(m_session,
                 QStringLiteral("INSERT INTO account_discounts(carino, brand_no, ind1, ind2, ind3, ind4)"
                                " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(carino, brand_no) DO UPDATE SET"
                                " ind1 = excluded.ind1, ind2 = excluded.ind2, ind3 = excluded.ind3, ind4 = excluded.ind4"),
@@ -221,7 +255,7 @@ QMap<int, DiscountRates> SqliteCatalogStore::discounts(int account)
 {
     QMap<int, DiscountRates> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT brand_no, ind1, ind2, ind3, ind4 FROM account_discounts WHERE carino = ?"),
                               {account});
         while (q.next())

@@ -6,6 +6,10 @@ class QSqlQuery;
 
 namespace ravel::server {
 
+// How a search finds its rows: through the trigram index of the search
+// texts, or by reading every stock (what the index must agree with).
+enum class StockSearchPath { Indexed, Scan };
+
 class SqliteCatalogStore : public CatalogStore {
 public:
     explicit SqliteCatalogStore(SqliteSession &session) : m_session(session) {}
@@ -29,7 +33,8 @@ public:
     static QString brandJoin(const QString &alias, const QString &brand);
     static Stock readStock(const QSqlQuery &q, int first);
     // The statement forEachStock() runs (also timed on its own by bench_search).
-    static QString findStocksSql(const StockQuery &query, QVariantList *binds);
+    static QString findStocksSql(const StockQuery &query, QVariantList *binds,
+                                 StockSearchPath path = StockSearchPath::Indexed);
     static constexpr int kStockColumnCount = 29;
 
 private:

@@ -28,7 +28,7 @@ QList<CustomerRow> SqliteCustomerStore::customers(const AccountScope &scope)
         states += QStringLiteral(", (SELECT COUNT(*) FROM orders o WHERE o.carino = a.carino AND o.durum = %1)").arg(s);
     QList<CustomerRow> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT ") + accountColumns(QStringLiteral("a")) + QStringLiteral(
             ", COALESCE(r.name, ''), a.ozel_kod, a.ana_grup, a.alt_grup, a.fax2, a.payment_days,"
             " COALESCE((SELECT ind1 FROM account_discounts d WHERE d.carino = a.carino AND d.brand_no = 0), 0),"
@@ -61,7 +61,7 @@ int SqliteCustomerStore::accountsWithBasket(const AccountScope &scope)
 {
     int n = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT COUNT(*) FROM accounts a WHERE ") + kInScope
             + QStringLiteral(" AND EXISTS (SELECT 1 FROM basket_lines b WHERE b.carino = a.carino)"), scopeBinds(scope));
         if (q.next())
@@ -74,7 +74,7 @@ StateCounts SqliteCustomerStore::orderCounts(const AccountScope &scope)
 {
     StateCounts counts{};
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT o.durum, COUNT(*) FROM orders o JOIN accounts a ON a.carino = o.carino WHERE ") + kInScope
             + QStringLiteral(" GROUP BY o.durum"), scopeBinds(scope));
         while (q.next()) {
@@ -90,7 +90,7 @@ QList<ReportOrder> SqliteCustomerStore::ordersBetween(const AccountScope &scope,
 {
     QList<ReportOrder> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT COALESCE(r.name, ''), o.tarih, o.idno, o.vergi, o.nettutar, o.tutar, o.carino, o.kur, o.kurtl,"
             " COALESCE(o.veren_sirano, 0), COALESCE(ct.name, ''), COALESCE(d.name, ''), COALESCE(u.adi, ''),"
             " a.carikod, a.name, COALESCE(st.name, ''), COALESCE(cf.adi, '')"
@@ -132,7 +132,7 @@ QList<ReportStock> SqliteCustomerStore::stocksBetween(const AccountScope &scope,
 {
     QList<ReportStock> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT s.barkod, s.finishkod, s.adi, COALESCE(b.name, ''), SUM(l.miktar), SUM(l.nettutar),"
             " SUM(l.vergitutari), SUM(l.tutar)"
             " FROM order_lines l JOIN orders o ON o.idno = l.idno JOIN accounts a ON a.carino = o.carino"
@@ -151,7 +151,7 @@ QList<int> SqliteCustomerStore::accountNumbers()
 {
     QList<int> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT carino FROM accounts ORDER BY carino"));
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT carino FROM accounts ORDER BY carino"));
         while (q.next())
             out.append(q.value(0).toInt());
     });
@@ -162,7 +162,7 @@ void SqliteCustomerStore::setProfile(int account, const QString &specialCode, co
                                      const QString &subGroup, const QString &fax2)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral(
+        sqlExec(m_session, QStringLiteral(
             "UPDATE accounts SET ozel_kod = ?, ana_grup = ?, alt_grup = ?, fax2 = ? WHERE carino = ?"),
             {specialCode, mainGroup, subGroup, fax2, account});
     });

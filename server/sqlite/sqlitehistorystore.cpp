@@ -97,7 +97,7 @@ QList<OrderSummary> SqliteHistoryStore::summaries(const QString &where, const QV
 {
     QList<OrderSummary> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(" FROM orders o")
                                   + kSummaryJoins + QLatin1Char(' ') + where, binds);
         while (q.next())
@@ -110,7 +110,7 @@ QList<OrderLineView> SqliteHistoryStore::lines(const QString &where, const QVari
 {
     QList<OrderLineView> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + kLineColumns + QStringLiteral(", ") + kSummaryColumns
                                   + QStringLiteral(", ")
                                   + SqliteCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
@@ -171,14 +171,14 @@ std::optional<OrderLineView> SqliteHistoryStore::line(int lineNumber)
 void SqliteHistoryStore::closeBalance(int lineNumber)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET closed = 1 WHERE sirano = ?"), {lineNumber});
+        sqlExec(m_session, QStringLiteral("UPDATE order_lines SET closed = 1 WHERE sirano = ?"), {lineNumber});
     });
 }
 
 void SqliteHistoryStore::setDelivered(int lineNumber, double quantity)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET teslim_edilen = ? WHERE sirano = ?"),
+        sqlExec(m_session, QStringLiteral("UPDATE order_lines SET teslim_edilen = ? WHERE sirano = ?"),
                 {quantity, lineNumber});
     });
 }
@@ -186,7 +186,7 @@ void SqliteHistoryStore::setDelivered(int lineNumber, double quantity)
 void SqliteHistoryStore::setOrderedQuantity(int lineNumber, double quantity)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET miktar = ? WHERE sirano = ?"),
+        sqlExec(m_session, QStringLiteral("UPDATE order_lines SET miktar = ? WHERE sirano = ?"),
                 {quantity, lineNumber});
     });
 }
@@ -194,7 +194,7 @@ void SqliteHistoryStore::setOrderedQuantity(int lineNumber, double quantity)
 void SqliteHistoryStore::setPrice(int lineNumber, double unitPrice, double discount1)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET birimfiyat = ?, ind1 = ? WHERE sirano = ?"),
+        sqlExec(m_session, QStringLiteral("UPDATE order_lines SET birimfiyat = ?, ind1 = ? WHERE sirano = ?"),
                 {unitPrice, discount1, lineNumber});
     });
 }
@@ -202,7 +202,7 @@ void SqliteHistoryStore::setPrice(int lineNumber, double unitPrice, double disco
 void SqliteHistoryStore::setLineAmounts(const OrderLine &l)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE order_lines SET tutar = ?, indirimtutar = ?, netbirimfiyat = ?,"
+        sqlExec(m_session, QStringLiteral("UPDATE order_lines SET tutar = ?, indirimtutar = ?, netbirimfiyat = ?,"
                                                      " vergitutari = ?, nettutar = ? WHERE sirano = ?"),
                 {l.tutar, l.indirimtutar, l.netbirimfiyat, l.vergitutari, l.nettutar, l.number});
     });
@@ -211,7 +211,7 @@ void SqliteHistoryStore::setLineAmounts(const OrderLine &l)
 void SqliteHistoryStore::setOrderTotals(const Order &o)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(),
+        sqlExec(m_session,
                 QStringLiteral("UPDATE orders SET tutar = ?, indirim = ?, vergi = ?, nettutar = ? WHERE idno = ?"),
                 {o.tutar, o.indirim, o.vergi, o.nettutar, o.number});
     });

@@ -10,7 +10,7 @@ int SqliteLogisticsStore::addChoice(const QString &table, const QString &name)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(),
+        id = sqlExec(m_session,
                      QStringLiteral("INSERT INTO %1(name, sira) VALUES (?, (SELECT COALESCE(MAX(sira), 0) + 1 FROM %1))")
                          .arg(table), {name})
                  .lastInsertId().toInt();
@@ -22,7 +22,7 @@ QList<Choice> SqliteLogisticsStore::choices(const QString &table)
 {
     QList<Choice> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT id, name FROM %1 ORDER BY sira, id").arg(table));
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT id, name FROM %1 ORDER BY sira, id").arg(table));
         while (q.next())
             out.append({q.value(0).toInt(), q.value(1).toString()});
     });
@@ -38,7 +38,7 @@ int SqliteLogisticsStore::addCargoFirm(const CargoFirm &f)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO cargo_firms(cargo_type_id, adi, uyari, sira)"
                  " VALUES (?, ?, ?, (SELECT COALESCE(MAX(sira), 0) + 1 FROM cargo_firms))"),
                  {f.cargoType, f.adi, f.uyari}).lastInsertId().toInt();
@@ -50,7 +50,7 @@ QList<CargoFirm> SqliteLogisticsStore::firms(const QString &where, const QVarian
 {
     QList<CargoFirm> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT sirano, cargo_type_id, adi, uyari FROM cargo_firms ") + where
                                   + QStringLiteral(" ORDER BY sira, sirano"), binds);
         while (q.next())
@@ -73,14 +73,14 @@ std::optional<CargoFirm> SqliteLogisticsStore::cargoFirm(int number)
 bool SqliteLogisticsStore::hasDeliveryType(int id)
 {
     bool found = false;
-    m_session.reading([&] { found = sqlExec(m_session.database(), QStringLiteral("SELECT 1 FROM delivery_types WHERE id = ?"), {id}).next(); });
+    m_session.reading([&] { found = sqlExec(m_session, QStringLiteral("SELECT 1 FROM delivery_types WHERE id = ?"), {id}).next(); });
     return found;
 }
 
 bool SqliteLogisticsStore::hasCargoType(int id)
 {
     bool found = false;
-    m_session.reading([&] { found = sqlExec(m_session.database(), QStringLiteral("SELECT 1 FROM cargo_types WHERE id = ?"), {id}).next(); });
+    m_session.reading([&] { found = sqlExec(m_session, QStringLiteral("SELECT 1 FROM cargo_types WHERE id = ?"), {id}).next(); });
     return found;
 }
 

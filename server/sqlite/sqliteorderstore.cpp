@@ -17,8 +17,7 @@ int SqliteOrderStore::addOrder(const Order &o)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        const QSqlDatabase db = m_session.database();
-        id = sqlExec(db, QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO orders(idno, carino, tarih, veren_sirano, teslim_id, kargo_type_id, cargo_firm_id,"
                  " durum, verenin_notu, alan_notu, satici_notu, kur, kurtl, line_count, tutar, indirim, vergi, nettutar)"
                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -26,7 +25,7 @@ int SqliteOrderStore::addOrder(const Order &o)
                   nullIfZero(o.cargoType), nullIfZero(o.cargoFirm), o.durum, o.vereninNotu, o.alanNotu,
                   o.saticiNotu, o.kur, o.kurtl, int(o.lines.size()), o.tutar, o.indirim, o.vergi, o.nettutar})
                  .lastInsertId().toInt();
-        QSqlQuery q = sqlPrepare(db, QStringLiteral(
+        SqlStatement q = sqlPrepare(m_session, QStringLiteral(
             "INSERT INTO order_lines(idno, basket_sirano, stokno, barkod, stokadi, miktar, kdv, birimfiyat, ilkfiyat,"
             " ind1, ind2, ind3, ind4, campaign, tutar, indirimtutar, netbirimfiyat, vergitutari, nettutar,"
             " teslim_edilen, closed, veren_sirano, verilis_tarihi)"
@@ -44,7 +43,7 @@ QList<Order> SqliteOrderStore::headers(const QString &where, const QVariantList 
 {
     QList<Order> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT idno, carino, tarih, COALESCE(veren_sirano, 0), COALESCE(teslim_id, 0), COALESCE(kargo_type_id, 0),"
             " COALESCE(cargo_firm_id, 0), durum, verenin_notu, alan_notu, satici_notu, kur, kurtl, tutar, indirim,"
             " vergi, nettutar FROM orders ") + where, binds);
@@ -80,7 +79,7 @@ std::optional<Order> SqliteOrderStore::order(int number)
         return std::nullopt;
     Order o = found.first();
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT sirano, idno, basket_sirano, stokno, barkod, stokadi, miktar, kdv, birimfiyat, ilkfiyat,"
             " ind1, ind2, ind3, ind4, campaign, tutar, indirimtutar, netbirimfiyat, vergitutari, nettutar,"
             " teslim_edilen, closed, COALESCE(veren_sirano, 0), verilis_tarihi"
@@ -124,7 +123,7 @@ int SqliteOrderStore::orderCount()
 {
     int out = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT COUNT(*) FROM orders"));
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM orders"));
         if (q.next())
             out = q.value(0).toInt();
     });
@@ -134,7 +133,7 @@ int SqliteOrderStore::orderCount()
 void SqliteOrderStore::setState(int order, int durum)
 {
     m_session.inTransaction([&] {
-        if (sqlExec(m_session.database(), QStringLiteral("UPDATE orders SET durum = ? WHERE idno = ?"), {durum, order})
+        if (sqlExec(m_session, QStringLiteral("UPDATE orders SET durum = ? WHERE idno = ?"), {durum, order})
                 .numRowsAffected() != 1)
             throw StorageError(QStringLiteral("Sipariş yok: %1").arg(order).toStdString());
     });
@@ -144,7 +143,7 @@ QString SqliteOrderStore::stateName(int durum)
 {
     QString out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT name FROM order_states WHERE durum = ?"), {durum});
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT name FROM order_states WHERE durum = ?"), {durum});
         if (q.next())
             out = q.value(0).toString();
     });
@@ -155,7 +154,7 @@ double SqliteOrderStore::openBalance(int account)
 {
     double out = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT COALESCE(SUM(l.miktar - l.teslim_edilen), 0) FROM order_lines l JOIN orders o ON o.idno = l.idno"
             " WHERE o.carino = ? AND l.closed = 0 AND l.miktar > l.teslim_edilen"), {account});
         if (q.next())

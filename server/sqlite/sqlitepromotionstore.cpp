@@ -9,7 +9,7 @@ int SqlitePromotionStore::addAnnouncement(const Announcement &a)
 {
     int id = 0;
     m_session.inTransaction([&] {
-        id = sqlExec(m_session.database(), QStringLiteral(
+        id = sqlExec(m_session, QStringLiteral(
                  "INSERT INTO announcements(sira, baslik, arama, opening, picture) VALUES (?, ?, ?, ?, ?)"),
                  {a.sira, a.baslik, a.arama, a.opening ? 1 : 0,
                   a.picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(a.picture)})
@@ -22,7 +22,7 @@ QList<Announcement> SqlitePromotionStore::select(const QString &tail, const QVar
 {
     QList<Announcement> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT sirano, sira, baslik, arama, opening, picture FROM announcements ") + tail,
                               binds);
         while (q.next())
@@ -41,7 +41,7 @@ int SqlitePromotionStore::openingCount()
 {
     int out = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT COUNT(*) FROM announcements WHERE opening <> 0"));
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM announcements WHERE opening <> 0"));
         if (q.next())
             out = q.value(0).toInt();
     });
@@ -61,9 +61,9 @@ void SqlitePromotionStore::setBanner(BannerSlot slot, const QString &format, con
 {
     m_session.inTransaction([&] {
         if (content.isEmpty())
-            sqlExec(m_session.database(), QStringLiteral("DELETE FROM banners WHERE slot = ?"), {int(slot)});
+            sqlExec(m_session, QStringLiteral("DELETE FROM banners WHERE slot = ?"), {int(slot)});
         else
-            sqlExec(m_session.database(), QStringLiteral(
+            sqlExec(m_session, QStringLiteral(
                         "INSERT INTO banners(slot, format, content) VALUES (?, ?, ?) ON CONFLICT(slot)"
                         " DO UPDATE SET format = excluded.format, content = excluded.content"),
                     {int(slot), format, content});
@@ -74,7 +74,7 @@ QByteArray SqlitePromotionStore::banner(BannerSlot slot)
 {
     QByteArray out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("SELECT content FROM banners WHERE slot = ?"), {int(slot)});
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT content FROM banners WHERE slot = ?"), {int(slot)});
         if (q.next())
             out = q.value(0).toByteArray();
     });
@@ -84,8 +84,8 @@ QByteArray SqlitePromotionStore::banner(BannerSlot slot)
 void SqlitePromotionStore::setScrollingText(const QString &text)
 {
     m_session.inTransaction([&] {
-        sqlExec(m_session.database(), QStringLiteral("UPDATE scrolling_texts SET active = 0"));
-        sqlExec(m_session.database(), QStringLiteral("INSERT INTO scrolling_texts(text, active) VALUES (?, 1)"), {text});
+        sqlExec(m_session, QStringLiteral("UPDATE scrolling_texts SET active = 0"));
+        sqlExec(m_session, QStringLiteral("INSERT INTO scrolling_texts(text, active) VALUES (?, 1)"), {text});
     });
 }
 
@@ -93,7 +93,7 @@ QString SqlitePromotionStore::scrollingText()
 {
     QString out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT text FROM scrolling_texts WHERE active <> 0 ORDER BY sirano DESC LIMIT 1"));
         if (q.next())
             out = q.value(0).toString();

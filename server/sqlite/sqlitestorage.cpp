@@ -68,13 +68,14 @@ class SqliteStorage : public Storage, public SqliteSession {
 public:
     SqliteStorage(SqliteStorageProvider &provider, const QString &name)
         : m_provider(provider), m_name(name),
-          m_db(openConnection(name, provider.m_databaseName, provider.m_options))
+          m_db(openConnection(name, provider.m_databaseName, provider.m_options)), m_statements(m_db)
     {
         exec(QStringLiteral("PRAGMA foreign_keys = ON"), {});
     }
 
     ~SqliteStorage() override
     {
+        m_statements.clear();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
@@ -83,7 +84,7 @@ public:
     void inTransaction(const std::function<void()> &work) override
     {
         WriteScope scope(*this);
-        SqliteTransaction tx(m_db, m_depth);
+        SqliteTransaction tx(m_statements, m_depth);
         work();
         tx.commit();
     }
@@ -91,17 +92,17 @@ public:
     int schemaVersion() override
     {
         ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'"), {});
-        if (!q.next())
+        if (!exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'"), {})
+                 .next())
             return 0;
-        q = exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), {});
+        SqlStatement q = exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), {});
         return q.next() ? q.value(0).toInt() : 0;
     }
 
     QString setting(const QString &key, const QString &fallback) override
     {
         ReadScope scope(*this);
-        QSqlQuery q = exec(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+        SqlStatement q = exec(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
         return q.next() ? q.value(0).toString() : fallback;
     }
 
@@ -138,6 +139,7 @@ public:
     }
 
     QSqlDatabase database() const override { return m_db; }
+    StatementCache &statements() override { return m_statements; }
 
     void reading(const std::function<void()> &work) override
     {
@@ -197,25 +199,7 @@ private:
         QMutex *m_file = nullptr;
     };
 
-    // Text columns are NOT NULL: an unset QString is stored as empty text.
-    static QVariant textOrValue(const QVariant &v)
-    {
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            return QVariant(QString(QLatin1String("")));
-        return v;
-    }
-
-    QSqlQuery exec(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            fail(sql, q.lastError());
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, textOrValue(binds.at(i)));
-        if (!q.exec())
-            fail(sql, q.lastError());
-        return q;
-    }
+    SqlStatement exec(const QString &sql, const QVariantList &binds) { return m_statements.run(sql, binds); }
 
     void change(const QString &sql, const QVariantList &binds)
     {
@@ -232,6 +216,7 @@ private:
     SqliteStorageProvider &m_provider;
     QString m_name;
     QSqlDatabase m_db;
+    StatementCache m_statements;
     int m_depth = 0;
     std::unique_ptr<SqliteCatalogStore> m_catalog;
     std::unique_ptr<SqliteBasketStore> m_basket;

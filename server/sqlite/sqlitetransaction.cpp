@@ -2,13 +2,10 @@
 
 #include "server/storage/storage.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace ravel::server {
 
-SqliteTransaction::SqliteTransaction(QSqlDatabase db, int &depth)
-    : m_db(std::move(db)), m_depth(depth), m_level(depth + 1)
+SqliteTransaction::SqliteTransaction(StatementCache &statements, int &depth)
+    : m_statements(statements), m_depth(depth), m_level(depth + 1)
 {
     exec(m_level == 1 ? QStringLiteral("BEGIN IMMEDIATE")
                       : QStringLiteral("SAVEPOINT level%1").arg(m_level));
@@ -44,9 +41,7 @@ void SqliteTransaction::commit()
 
 void SqliteTransaction::exec(const QString &sql)
 {
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql) || !q.exec())
-        throw StorageError((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+    m_statements.run(sql, {});
 }
 
 } // namespace ravel::server

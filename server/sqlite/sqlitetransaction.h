@@ -4,16 +4,18 @@
 // outermost one is a real transaction (BEGIN IMMEDIATE, so that a writer
 // never has to upgrade a read lock), inner ones are savepoints.
 
-#include <QSqlDatabase>
+#include "statementcache.h"
+
 #include <QString>
 
 namespace ravel::server {
 
 class SqliteTransaction {
 public:
-    // depth counts the guards open on this connection; the guard keeps a
-    // reference to it. Throws StorageError when the transaction cannot begin.
-    SqliteTransaction(QSqlDatabase db, int &depth);
+    // statements: the connection's; depth counts the guards open on it and
+    // the guard keeps a reference to both. Throws StorageError when the
+    // transaction cannot begin.
+    SqliteTransaction(StatementCache &statements, int &depth);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction &) = delete;
     SqliteTransaction &operator=(const SqliteTransaction &) = delete;
@@ -23,7 +25,7 @@ public:
 private:
     void exec(const QString &sql);
 
-    QSqlDatabase m_db;
+    StatementCache &m_statements;
     int &m_depth;
     int m_level;     // 1 for the outermost guard
     bool m_done = false;

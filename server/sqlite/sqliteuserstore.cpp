@@ -18,7 +18,7 @@ QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
 int SqliteUserStore::insert(const QString &sql, const QVariantList &binds)
 {
     int id = 0;
-    m_session.inTransaction([&] { id = sqlExec(m_session.database(), sql, binds).lastInsertId().toInt(); });
+    m_session.inTransaction([&] { id = sqlExec(m_session, sql, binds).lastInsertId().toInt(); });
     return id;
 }
 
@@ -26,7 +26,7 @@ int SqliteUserStore::count(const QString &sql)
 {
     int out = 0;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), sql);
+        SqlStatement q = sqlExec(m_session, sql);
         if (q.next())
             out = q.value(0).toInt();
     });
@@ -43,7 +43,7 @@ QList<Representative> SqliteUserStore::representatives()
 {
     QList<Representative> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT satici_no, name, phone, email FROM representatives ORDER BY satici_no"));
         while (q.next())
             out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
@@ -65,7 +65,7 @@ std::optional<Account> SqliteUserStore::account(int number)
 {
     std::optional<Account> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + accountColumns() + QStringLiteral(" FROM accounts WHERE carino = ?"),
                               {number});
         if (q.next())
@@ -106,7 +106,7 @@ std::optional<User> SqliteUserStore::freeUserOfKind(int kind)
 void SqliteUserStore::bindMachine(int userNumber, const QString &machineId)
 {
     m_session.inTransaction([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral("UPDATE users SET machine_id = ? WHERE sirano = ?"),
+        SqlStatement q = sqlExec(m_session, QStringLiteral("UPDATE users SET machine_id = ? WHERE sirano = ?"),
                               {machineId, userNumber});
         if (q.numRowsAffected() != 1)
             throw StorageError(QStringLiteral("Kullanıcı yok: %1").arg(userNumber).toStdString());
@@ -122,7 +122,7 @@ std::optional<TSonucBilgisi> SqliteUserStore::userRecordByMachine(const QString 
 {
     std::optional<TSonucBilgisi> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(), QStringLiteral(
+        SqlStatement q = sqlExec(m_session, QStringLiteral(
             "SELECT u.machine_id, COALESCE(r.email, ''), u.sirano, COALESCE(a.name, ''), u.sifre,"
             " COALESCE(r.satici_no, 0), COALESCE(u.carino, 0), u.aktif, u.kullanici_mail, u.adi,"
             " COALESCE(r.phone, ''), COALESCE(a.carikod, ''), COALESCE(r.name, ''), u.musteri_tipi,"
@@ -159,7 +159,7 @@ std::optional<User> SqliteUserStore::oneUser(const QString &where, const QVarian
 {
     std::optional<User> out;
     m_session.reading([&] {
-        QSqlQuery q = sqlExec(m_session.database(),
+        SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT sirano, COALESCE(machine_id, ''), adi, sifre, musteri_tipi,"
                                              " aktif, kullanici_mail, COALESCE(carino, 0), COALESCE(satici_no, 0)"
                                              " FROM users ") + where, binds);

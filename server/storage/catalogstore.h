@@ -60,12 +60,13 @@ using DiscountRates = std::array<double, 4>;
 
 // What a stock search asks for. Every folded token must occur in the stock's
 // search text (StockEntry); a brand restricts to that brand; nothing at all
-// lists the whole catalogue.
+// lists the whole catalogue. limit keeps the first rows of the order only.
 struct StockQuery {
     QStringList foldedTokens;
     int brand = 0;
     bool onlyNew = false;
     bool onlyCampaign = false;
+    int limit = 0;              // 0: every matching stock
 };
 
 class CatalogStore {
@@ -87,7 +88,7 @@ public:
     virtual int stockCount() = 0;
     virtual int countStocks(const StockQuery &query) = 0;
     // Hands each matching stock to `visit`, ordered by brand name, then part
-    // code; `visit` may keep it (it is moved out of the query's row).
+    // code (then number); `visit` may keep it (it is moved out of the query's row).
     virtual void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) = 0;
 
     // brand 0 is the account's general rate.
