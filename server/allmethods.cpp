@@ -13,11 +13,11 @@
 
 namespace ravel::server {
 
-MethodRegistry buildMethodRegistry()
+MethodRegistry buildMethodRegistry(const SearchLimits &search)
 {
     MethodRegistry registry;
     registerLoginMethods(registry);
-    registerCatalogMethods(registry);
+    registerCatalogMethods(registry, search);
     registerBasketMethods(registry);
     registerOrderMethods(registry);
     registerPromotionMethods(registry);

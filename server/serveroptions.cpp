@@ -1,5 +1,7 @@
 #include "serveroptions.h"
 
+#include "service/frame.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -85,8 +87,13 @@ struct ConnectionOptions {
         QStringLiteral("workers"),
         QStringLiteral("Threads that run calls (default: twice the processor count, at least 4)."),
         QStringLiteral("N")};
+    const QCommandLineOption maxReply{
+        QStringLiteral("max-reply-bytes"),
+        QStringLiteral("Largest reply sent; a larger one is answered with an error naming the limit "
+                       "(default and most: the clients' frame limit)."),
+        QStringLiteral("N"), QString::number(kDefaultMaxFrame)};
 
-    QList<QCommandLineOption> all() const { return {maxConnections, perAddress, handshake, frame, workers}; }
+    QList<QCommandLineOption> all() const { return {maxConnections, perAddress, handshake, frame, workers, maxReply}; }
 
     void read(const QCommandLineParser &parser, ValueReader &values, ServerOptions &o) const
     {
@@ -97,6 +104,7 @@ struct ConnectionOptions {
         values.seconds(frame, o.frameTimeoutSeconds);
         if (parser.isSet(workers))
             values.whole(workers, 1, 256, o.workers);
+        values.whole(maxReply, 1024, kDefaultMaxFrame, o.maxReplyBytes);
     }
 };
 
@@ -191,7 +199,11 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
                                       QStringLiteral("After 3 wrong logins for a machine or from an address, answer its "
                                                      "handshakes this late, doubling up to 16 times as late."),
                                       QStringLiteral("MS"), QStringLiteral("250"));
-    parser.addOptions({help, port, db, demo, machine, idle, web, throttle});
+    const QCommandLineOption searchRows(QStringLiteral("max-search-rows"),
+                                        QStringLiteral("Rows a stock search answers at most, the first of its order; "
+                                                       "the table says when more matched."),
+                                        QStringLiteral("N"), QStringLiteral("20000"));
+    parser.addOptions({help, port, db, demo, machine, idle, web, throttle, searchRows});
     const ConnectionOptions connection;
     parser.addOptions(connection.all());
     const SmtpOptions smtp;
@@ -214,6 +226,7 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     o.listOutbox = parser.isSet(outbox);
     values.seconds(idle, o.idleTimeoutSeconds);
     values.whole(throttle, 0, 60000, o.loginThrottleMs);
+    values.whole(searchRows, 1, 1000000, o.maxSearchRows);
     connection.read(parser, values, o);
     if (parser.isSet(web))
         values.whole(web, 0, 65535, o.webPort.emplace());

@@ -4,10 +4,12 @@
 //   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
+//   [--max-search-rows N] [--max-reply-bytes N]
 //   [--smtp HOST:PORT [--smtp-user U --smtp-password-file F] [--mail-to ADDRESS]
 //    [--smtp-retry-max SECONDS]]
 
 #include "server/demo/machineregistration.h"
+#include "service/frame.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +34,8 @@ struct ServerOptions {
     double frameTimeoutSeconds = 60;
     int workers = 0;                     // threads that run calls; 0: from the processor count
     int loginThrottleMs = 250;           // first delay after repeated wrong logins
+    int maxSearchRows = 20000;           // rows one stock search answers at most
+    qint64 maxReplyBytes = kDefaultMaxFrame;   // larger replies become an error (the clients' frame limit)
     // Sending the outbox (none: the outbox is only kept).
     struct Smtp {
         QString host;

@@ -66,6 +66,7 @@ ConnectionLimits connectionLimits(const ServerOptions &options, const Descriptor
     limits.frameTimeoutMs = int(options.frameTimeoutSeconds * 1000);
     limits.maxConnections = options.maxConnections.value_or(budget.appConnections);
     limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+    limits.maxReplyFrame = options.maxReplyBytes;
     if (limits.maxConnections > budget.appConnections)
         printLine(stderr, QStringLiteral("warning: --max-connections %1 is above the %2 the open-file limit %3 "
                                          "leaves room for")
@@ -115,7 +116,7 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
     const ConnectionLimits limits = connectionLimits(options, budget);
 
     const LoginThrottle::Settings throttle{.step = std::chrono::milliseconds(options.loginThrottleMs)};
-    MethodRegistry registry = buildMethodRegistry();
+    MethodRegistry registry = buildMethodRegistry({options.maxSearchRows});
     std::unique_ptr<OutboxSender> sender;
     if (options.smtp) {
         sender = std::make_unique<OutboxSender>(provider, senderSettings(*options.smtp));

@@ -112,9 +112,10 @@ int pricingAccount(const CallContext &context, int carino)
 
 // The stocks of the query with the account's prices, written straight into
 // the result: the whole catalogue can be 20,000 rows, and it is never held
-// as a list besides the table.
-std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const std::optional<StockQuery> &query,
-                                      const QList<StockColumn> &columns, bool withPictures)
+// as a list besides the table. maxRows (0: all) keeps the first rows; the
+// table says when there were more.
+std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::optional<StockQuery> query,
+                                      const QList<StockColumn> &columns, bool withPictures, int maxRows = 0)
 {
     std::shared_ptr<MemTable> table = emptyTable(columns);
     if (!query)
@@ -125,7 +126,13 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, const st
     // must not nest); rows are priced and built afterwards too, the two
     // halves of a long list at once.
     QList<Stock> stocks;
+    if (maxRows > 0)
+        query->limit = maxRows + 1;   // one more tells that there were more
     catalog.forEachStock(*query, [&](Stock &&s) { stocks.append(std::move(s)); });
+    if (maxRows > 0 && stocks.size() > maxRows) {
+        stocks.resize(maxRows);
+        table->setTruncated(true);
+    }
     QList<QByteArray> pictures(withPictures ? stocks.size() : 0);
     for (qsizetype i = 0; i < pictures.size(); ++i)
         pictures[i] = stockPicture(context.storage, stocks[i]);
@@ -167,13 +174,13 @@ std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
     return query;
 }
 
-MethodResult StokAraGetir(CallContext &context, const Arguments &a)
+MethodResult StokAraGetir(CallContext &context, const Arguments &a, const SearchLimits &limits)
 {
     const QString kod = a.text("kod");
     const TSonucBilgisi bilgi = a.user("bilgi");
     const int carino = pricingAccount(context, bilgi.CARINO);
     const std::optional<StockQuery> query = queryFor(context.storage.catalog(), kod);
-    return {WireValue::packet(pricedTable(context, carino, query, stockListColumns(), false)), {}};
+    return {WireValue::packet(pricedTable(context, carino, query, stockListColumns(), false, limits.maxRows)), {}};
 }
 
 MethodResult DepartmanlariVer(CallContext &context, const Arguments &)
@@ -212,9 +219,10 @@ MethodResult ResimVer5(CallContext &context, const Arguments &a)
 
 } // namespace
 
-void registerCatalogMethods(MethodRegistry &registry)
+void registerCatalogMethods(MethodRegistry &registry, const SearchLimits &search)
 {
-    registry.add(QStringLiteral("StokAraGetir"), StokAraGetir);
+    registry.add(QStringLiteral("StokAraGetir"),
+                 [search](CallContext &context, const Arguments &a) { return StokAraGetir(context, a, search); });
     registry.add(QStringLiteral("DepartmanlariVer"), DepartmanlariVer);
     registry.add(QStringLiteral("YenilerVer2Resimli"), YenilerVer2Resimli);
     registry.add(QStringLiteral("KampanyaliVer2Resimli"), KampanyaliVer2Resimli);

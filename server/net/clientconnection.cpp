@@ -70,7 +70,8 @@ bool ClientConnection::start(qintptr descriptor)
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::readable);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &ClientConnection::written);
     connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::peerGone);
-    m_session = std::make_unique<ClientSession>(m_services.handler, m_peer.budgetKey());   // the throttle counts per address
+    m_session = std::make_unique<ClientSession>(m_services.handler, m_peer.budgetKey(),   // the throttle counts per address
+                                                m_services.limits.maxReplyFrame);
     m_acceptedAt = m_lastInputAt = nowMs();
     arm();
     return true;

@@ -15,9 +15,15 @@ ClientSession::Answer refuse(const QString &message)
 
 } // namespace
 
-ClientSession::ClientSession(const CallHandler &handler, const QString &peer)
-    : m_handler(handler), m_peer(peer)
+ClientSession::ClientSession(const CallHandler &handler, const QString &peer, qint64 maxReply)
+    : m_handler(handler), m_peer(peer), m_maxReply(maxReply)
 {
+}
+
+QString ClientSession::replyTooLargeMessage(qint64 bytes, qint64 limit)
+{
+    return QStringLiteral("Yanıt gönderilemedi: %1 bayt, bir yanıt en çok %2 bayt olabilir (çerçeve sınırı). "
+                          "Aramayı daraltıp yeniden deneyin.").arg(bytes).arg(limit);
 }
 
 QByteArray ClientSession::errorReply(const QString &message)
@@ -36,7 +42,14 @@ ClientSession::Answer ClientSession::handle(Storage &storage, const QByteArray &
     try {
         if (peekMessageKind(body) != MessageKind::Call)
             return refuse(QStringLiteral("Beklenmeyen ileti: bağlantı açıkken yalnızca yöntem çağrısı gönderilir."));
-        return {encodeReply(m_handler.call(*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine, body)), false};
+        QByteArray reply = encodeReply(m_handler.call(*m_storage, m_user ? &*m_user : nullptr, m_verifiedMachine, body));
+        if (reply.size() > m_maxReply) {
+            qWarning() << "reply of" << reply.size() << "bytes refused: the frame limit is" << m_maxReply;
+            const qint64 bytes = reply.size();
+            reply = QByteArray();   // gone before the error is built
+            return {errorReply(replyTooLargeMessage(bytes, m_maxReply)), false};
+        }
+        return {std::move(reply), false};
     } catch (const ProtocolError &e) {
         return refuse(QStringLiteral("Geçersiz ileti: ") + QString::fromStdString(e.what()));
     }

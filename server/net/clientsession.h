@@ -5,6 +5,7 @@
 
 #include "callhandler.h"
 #include "server/storage/storage.h"
+#include "service/frame.h"
 
 #include <QByteArray>
 #include <optional>
@@ -14,8 +15,9 @@ namespace ravel::server {
 class ClientSession {
 public:
     // peer: the client's address without its port (an IPv6 /64 network), for
-    // the login throttle.
-    ClientSession(const CallHandler &handler, const QString &peer = {});
+    // the login throttle. A reply body above maxReply is not sent: the
+    // caller gets an error reply naming the limit instead.
+    ClientSession(const CallHandler &handler, const QString &peer = {}, qint64 maxReply = kDefaultMaxFrame);
 
     struct Answer {
         QByteArray reply;    // encoded Reply
@@ -29,6 +31,8 @@ public:
 
     // The reply for a frame that could not be read at all (oversized).
     static QByteArray errorReply(const QString &message);
+    // What a caller reads instead of a reply of `bytes` above `limit`.
+    static QString replyTooLargeMessage(qint64 bytes, qint64 limit);
 
     bool greeted() const { return m_greeted; }
     bool authenticated() const { return m_user.has_value(); }
@@ -42,6 +46,7 @@ private:
     Storage *m_storage = nullptr;   // the running call's
     const CallHandler &m_handler;
     const QString m_peer;
+    const qint64 m_maxReply;
     bool m_greeted = false;
     std::optional<TSonucBilgisi> m_user;
     QString m_verifiedMachine;

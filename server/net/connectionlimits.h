@@ -2,6 +2,8 @@
 // The limits every application connection is held to (ravel-appserver's
 // options; see docs/server.md, "Connections").
 
+#include "service/frame.h"
+
 #include <QtGlobal>
 
 namespace ravel::server {
@@ -13,6 +15,7 @@ struct ConnectionLimits {
     int writeTimeoutMs = 60 * 1000;               // a reply that makes no progress this long is given up
     qint64 maxRequestFrame = 16LL * 1024 * 1024;  // larger requests are refused unread
     qint64 maxFrameBeforeLogin = 8 * 1024;        // the same before the connection has authenticated
+    qint64 maxReplyFrame = kDefaultMaxFrame;      // larger replies become an error reply: clients read no more
     int maxConnections = 1000;                    // open at once on the application port
     int maxConnectionsPerAddress = 128;           // from one IPv4 address or IPv6 /64
 };
