@@ -33,6 +33,11 @@ QByteArray EncodePicture(const QImage &image, PictureFormat format);
 QByteArray StockPicture(int stockNo, const QString &name, const QString &brand, const QString &group,
                         PictureFormat format = PictureFormat::Jpeg);
 
+// The shared picture of a part group as one brand sells it: the layout of
+// StockPicture with the group as its title and no stock of its own, so that
+// every stock of that group and brand shows the same bytes.
+QByteArray PartKindPicture(const QString &group, const QString &brand, PictureFormat format = PictureFormat::Jpeg);
+
 // A picture of kAnnouncementWidth x kAnnouncementHeight for the
 // announcements tab: headline title over a background that varies with n.
 QByteArray AnnouncementPicture(int n, const QString &title, PictureFormat format = PictureFormat::Jpeg);

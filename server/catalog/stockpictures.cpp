@@ -3,6 +3,7 @@
 #include "server/assets/pictures.h"
 
 #include <QCache>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QMutex>
 #include <iterator>
@@ -18,41 +19,75 @@ PictureFormat drawnFormat(int pictureNo)
     return kTurns[pictureNo % std::size(kTurns)];
 }
 
-constexpr qsizetype kCacheBytes = 64 * 1024 * 1024;
+// Encoded pictures by their content key; the cost is their size.
+class PictureCache {
+public:
+    template <typename Make> QByteArray get(const QByteArray &key, Make make)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const QByteArray *hit = m_pictures.object(key))
+                return *hit;
+        }
+        // Made outside the lock: two threads missing the same key at once
+        // make equal bytes, and the second insert replaces the first.
+        const QByteArray bytes = make();
+        QMutexLocker lock(&m_mutex);
+        m_pictures.insert(key, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size() + key.size()));
+        return bytes;
+    }
 
-QMutex cacheMutex;
-QCache<int, QByteArray> &cache()
+private:
+    QMutex m_mutex;
+    QCache<QByteArray, QByteArray> m_pictures{StockPictures::kCacheBytes};
+};
+
+PictureCache &cache()
 {
-    static QCache<int, QByteArray> c(kCacheBytes);
+    static PictureCache c;
     return c;
+}
+
+// Everything a drawn picture is made from, with a separator that occurs in
+// no caption or brand.
+QByteArray drawnKey(const QString &caption, const QString &brand, PictureFormat format)
+{
+    return "drawn\x1F" + caption.toUtf8() + '\x1F' + brand.toUtf8() + '\x1F' + QByteArray::number(int(format));
+}
+
+QByteArray jpegKey(const QByteArray &bytes)
+{
+    return "jpeg\x1F" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace
 
-QByteArray stockPicture(Storage &storage, const Stock &stock)
+const StockPictures::Kind &StockPictures::kind(int pictureNo)
+{
+    auto it = m_kinds.find(pictureNo);
+    if (it == m_kinds.end())
+        it = m_kinds.insert(pictureNo, Kind{m_catalog.picture(pictureNo), m_catalog.pictureCaption(pictureNo)});
+    return *it;
+}
+
+QByteArray StockPictures::picture(const Stock &stock)
 {
     if (stock.picture == 0)
         return {};
-    {
-        QMutexLocker lock(&cacheMutex);
-        if (const QByteArray *hit = cache().object(stock.number))
-            return *hit;
-    }
-    QByteArray bytes = storage.catalog().picture(stock.picture);
-    if (bytes.isEmpty())
-        bytes = StockPicture(stock.number, stock.adi, stock.marka, storage.catalog().pictureCaption(stock.picture),
-                             drawnFormat(stock.picture));
-    QMutexLocker lock(&cacheMutex);
-    cache().insert(stock.number, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size()));
-    return bytes;
+    const Kind &k = kind(stock.picture);
+    if (!k.stored.isEmpty())
+        return k.stored;
+    const PictureFormat format = drawnFormat(stock.picture);
+    return cache().get(drawnKey(k.caption, stock.marka, format),
+                       [&] { return PartKindPicture(k.caption, stock.marka, format); });
 }
 
-QByteArray stockPictureJpeg(Storage &storage, const Stock &stock)
+QByteArray StockPictures::jpeg(const Stock &stock)
 {
-    const QByteArray bytes = stockPicture(storage, stock);
+    const QByteArray bytes = picture(stock);
     if (bytes.isEmpty() || bytes.startsWith("\xFF\xD8"))
         return bytes;
-    return EncodePicture(QImage::fromData(bytes), PictureFormat::Jpeg);
+    return cache().get(jpegKey(bytes), [&] { return EncodePicture(QImage::fromData(bytes), PictureFormat::Jpeg); });
 }
 
 } // namespace ravel::server

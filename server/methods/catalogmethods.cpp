@@ -134,8 +134,9 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
         table->setTruncated(true);
     }
     QList<QByteArray> pictures(withPictures ? stocks.size() : 0);
+    StockPictures shelf(catalog);
     for (qsizetype i = 0; i < pictures.size(); ++i)
-        pictures[i] = stockPicture(context.storage, stocks[i]);
+        pictures[i] = shelf.picture(stocks[i]);
     const QByteArray none;
     QVector<MemTable::Row> parts[2];
     RunInTwoHalves(int(stocks.size()), kSplitRows, [&](int from, int to, int part) {
@@ -213,7 +214,7 @@ MethodResult ResimVer5(CallContext &context, const Arguments &a)
     const int stokno = a.integer("stokno");
     requireUser(context);
     const std::optional<Stock> stock = context.storage.catalog().stock(stokno);
-    const QByteArray bytes = stock ? stockPictureJpeg(context.storage, *stock) : QByteArray();
+    const QByteArray bytes = stock ? StockPictures(context.storage.catalog()).jpeg(*stock) : QByteArray();
     return {WireValue::stream(bytes), {WireValue::int64(bytes.size())}};
 }
 

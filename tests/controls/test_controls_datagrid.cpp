@@ -492,6 +492,45 @@ private slots:
         QCOMPARE(g.at(0), QColor(Qt::blue));
         QCOMPARE(g.at(1), QColor(Qt::green));
     }
+
+    // Pictures decode for the rows on screen (and a screen ahead), once per
+    // distinct picture whatever rows carry it, so a long list costs a
+    // screenful of decoded pictures, not a row's worth each.
+    void picturesDecodeOncePerContentOnScreen_data()
+    {
+        QTest::addColumn<int>("distinct");   // 0: every row its own picture
+        QTest::addColumn<int>("atMost");
+        QTest::newRow("two pictures in 300 rows, each row its own copy") << 2 << 2;
+        QTest::newRow("300 different pictures") << 0 << 12;
+    }
+    void picturesDecodeOncePerContentOnScreen()
+    {
+        QFETCH(int, distinct);
+        QFETCH(int, atMost);
+        const auto colourOfRow = [distinct](int r) {
+            const int kind = distinct > 0 ? r % distinct : r;
+            return QColor::fromHsv(kind * 7 % 360, 200, 150 + kind % 100).rgb();
+        };
+        PictureGrid g;
+        for (int r = 0; r < 300; ++r) {
+            const QByteArray bytes = squarePng(colourOfRow(r));
+            g.table.appendRow({QByteArray(bytes.constData(), bytes.size()), QString::number(r)});
+        }
+        g.grid.setTable(&g.table);
+        g.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+        auto *delegate = qobject_cast<GridDelegate *>(g.grid.view()->itemDelegate());
+        QVERIFY(delegate);
+        QCOMPARE(g.at(1).rgb(), colourOfRow(1));
+        const int held = delegate->cachedPictureCount();
+        QVERIFY2(held >= qMin(distinct > 0 ? distinct : 300, 4) && held <= atMost, qPrintable(QString::number(held)));
+
+        // A refill keeps what is decoded: the same bytes are the same key.
+        MemTable copy = g.table;
+        g.grid.setTable(&copy);
+        QCOMPARE(delegate->cachedPictureCount(), held);
+        QCOMPARE(g.at(1).rgb(), colourOfRow(1));
+    }
 };
 
 QTEST_MAIN(TestDataGrid)

@@ -189,7 +189,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
         m_delegate->preparePictures(pictureCells(region), m_view->viewport()->devicePixelRatioF());
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_delegate->forgetPictures();
+        m_delegate->tableReset();
         // New rows on screen: their pictures decode while the window settles.
         if (m_view->isVisible())
             m_delegate->prefetchPictures(pictureCells(m_view->viewport()->rect()),

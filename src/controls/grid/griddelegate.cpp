@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSemaphore>
+#include <QSet>
 #include <QTableView>
 #include <QThread>
 #include <QThreadPool>
@@ -134,18 +135,23 @@ GridDelegate::ScaledPicture GridDelegate::scaledPicture(QImage image, const QSiz
     return picture;
 }
 
-quint64 GridDelegate::pictureKey(int tableRow, int column)
+GridDelegate::PictureKey GridDelegate::pictureKey(const QByteArray &bytes)
 {
-    return (quint64(quint32(tableRow)) << 16) | quint64(column & 0xFFFF);
+    return {qHash(bytes), bytes.size()};
 }
 
-const GridDelegate::ScaledPicture *GridDelegate::cachedPicture(quint64 key, const QSize &area) const
+QByteArray GridDelegate::pictureBytes(int tableRow, int column) const
+{
+    return m_model->rawValue(tableRow, column).toByteArray();
+}
+
+const GridDelegate::ScaledPicture *GridDelegate::cachedPicture(const PictureKey &key, const QSize &area) const
 {
     const ScaledPicture *cached = m_pictures.object(key);
     return cached && (!cached->decodable || cached->area == area) ? cached : nullptr;
 }
 
-void GridDelegate::remember(quint64 key, const ScaledPicture &picture) const
+void GridDelegate::remember(const PictureKey &key, const ScaledPicture &picture) const
 {
     const qsizetype bytes = qsizetype(picture.pixmap.width()) * picture.pixmap.height() * 4;
     m_pictures.insert(key, new ScaledPicture(picture), qMax<qsizetype>(64, bytes));
@@ -155,7 +161,7 @@ void GridDelegate::remember(quint64 key, const ScaledPicture &picture) const
 // may drop it (a reset) while they run.
 struct GridDelegate::DecodeBatch {
     struct Job {
-        quint64 key;
+        PictureKey key;
         QByteArray bytes;
         QSize area;
         QImage image;
@@ -173,9 +179,8 @@ struct GridDelegate::DecodeBatch {
     }
 };
 
-void GridDelegate::forgetPictures()
+void GridDelegate::tableReset()
 {
-    m_pictures.clear();
     m_prefetch.reset();
 }
 
@@ -184,10 +189,16 @@ std::shared_ptr<GridDelegate::DecodeBatch> GridDelegate::startDecoding(const QLi
 {
     auto batch = std::make_shared<DecodeBatch>();
     batch->ratio = ratio;
+    QSet<PictureKey> queued;   // rows with the same picture decode it once
     for (const PictureCell &c : cells) {
-        const quint64 key = pictureKey(c.tableRow, c.column);
-        if (!c.area.isEmpty() && !cachedPicture(key, c.area))
-            batch->jobs.append({key, m_model->rawValue(c.tableRow, c.column).toByteArray(), c.area, {}});
+        QByteArray bytes = c.area.isEmpty() ? QByteArray() : pictureBytes(c.tableRow, c.column);
+        if (bytes.isEmpty())
+            continue;
+        const PictureKey key = pictureKey(bytes);
+        if (cachedPicture(key, c.area) || queued.contains(key))
+            continue;
+        queued.insert(key);
+        batch->jobs.append({key, std::move(bytes), c.area, {}});
     }
     // Only threads that are free now help, so a pool busy with jobs that
     // wait for this thread cannot hold it up.
@@ -221,8 +232,10 @@ void GridDelegate::preparePictures(const QList<PictureCell> &cells, qreal ratio)
     if (const std::shared_ptr<DecodeBatch> prefetch = std::exchange(m_prefetch, nullptr))
         finishDecoding(*prefetch);
     int missing = 0;
-    for (const PictureCell &c : cells)
-        missing += c.area.isEmpty() || cachedPicture(pictureKey(c.tableRow, c.column), c.area) ? 0 : 1;
+    for (const PictureCell &c : cells) {
+        const QByteArray bytes = c.area.isEmpty() ? QByteArray() : pictureBytes(c.tableRow, c.column);
+        missing += bytes.isEmpty() || cachedPicture(pictureKey(bytes), c.area) ? 0 : 1;
+    }
     if (missing >= 2)   // one alone painting decodes
         finishDecoding(*startDecoding(cells, ratio, QThread::idealThreadCount() - 1));
 }
@@ -232,14 +245,16 @@ void GridDelegate::paintPicture(QPainter *p, const QRect &r, int tableRow, int c
     const QRect area = r.adjusted(2, 2, -2, -2);
     if (area.isEmpty())
         return;
-    const quint64 key = pictureKey(tableRow, column);
+    const QByteArray bytes = pictureBytes(tableRow, column);
+    if (bytes.isEmpty())
+        return;
+    const PictureKey key = pictureKey(bytes);
     ScaledPicture picture;
     if (const ScaledPicture *cached = cachedPicture(key, area.size())) {
         picture = *cached;
     } else {
         const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        picture = scaledPicture(decodePicture(m_model->rawValue(tableRow, column).toByteArray(), area.size(), ratio),
-                                area.size(), ratio);
+        picture = scaledPicture(decodePicture(bytes, area.size(), ratio), area.size(), ratio);
         remember(key, picture);
     }
     if (picture.pixmap.isNull())

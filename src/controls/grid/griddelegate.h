@@ -42,12 +42,16 @@ public:
 
     void setCellPainter(int column, CellPainter painter);
     bool hasCellPainter(int column) const { return m_painters.contains(column); }
-    // Pictures are decoded once per row, kept scaled to their cell (scaled
-    // again only when the cell's size changes) and dropped when the model
-    // resets. The cache is bounded in bytes: rows scrolled far away may be
-    // decoded again.
-    void forgetPictures();
+    // Pictures are decoded when their cells are painted (or about to be),
+    // kept scaled to their cell (scaled again only when the cell's size
+    // changes) under a hash of their bytes: rows that carry the same picture
+    // share one entry, and a reload of the same list finds its pictures
+    // decoded. The cache is bounded in bytes: rows scrolled far away may be
+    // decoded again. A reset only drops a prefetch under way.
+    void tableReset();
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
+    // Scaled pictures held now (for tests and benchmarks).
+    int cachedPictureCount() const { return int(m_pictures.count()); }
     // Decodes the pictures of these cells that are not cached yet before
     // they are painted, spread over this thread and idle threads of the
     // pool: a screenful of new rows costs about one share of its decoding.
@@ -83,9 +87,17 @@ private:
     };
     static QImage decodePicture(QByteArray bytes, const QSize &area, qreal ratio);   // any thread
     ScaledPicture scaledPicture(QImage image, const QSize &area, qreal ratio) const;
-    const ScaledPicture *cachedPicture(quint64 key, const QSize &area) const;
-    void remember(quint64 key, const ScaledPicture &picture) const;
-    static quint64 pictureKey(int tableRow, int column);
+    // Bytes and size of a picture: which pictures are equal.
+    struct PictureKey {
+        size_t hash;
+        qsizetype size;
+        friend bool operator==(const PictureKey &, const PictureKey &) = default;
+        friend size_t qHash(const PictureKey &k, size_t seed = 0) { return qHashMulti(seed, k.hash, k.size); }
+    };
+    static PictureKey pictureKey(const QByteArray &bytes);
+    QByteArray pictureBytes(int tableRow, int column) const;
+    const ScaledPicture *cachedPicture(const PictureKey &key, const QSize &area) const;
+    void remember(const PictureKey &key, const ScaledPicture &picture) const;
     struct DecodeBatch;
     std::shared_ptr<DecodeBatch> startDecoding(const QList<PictureCell> &cells, qreal ratio, int helpers) const;
     void finishDecoding(DecodeBatch &batch) const;
@@ -96,7 +108,7 @@ private:
     const MemTableModel *m_model;
     const GridOptions *m_options;
     QHash<int, CellPainter> m_painters;
-    mutable QCache<quint64, ScaledPicture> m_pictures;   // cost: bytes of the pixmap
+    mutable QCache<PictureKey, ScaledPicture> m_pictures;   // cost: bytes of the pixmap
     mutable std::shared_ptr<DecodeBatch> m_prefetch;
 };
 
