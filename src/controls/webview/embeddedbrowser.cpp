@@ -9,6 +9,7 @@
 #ifdef RAVEL_HAVE_WEBENGINE
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <filesystem>
 #include <unistd.h>
 #endif
 
@@ -22,12 +23,23 @@ std::atomic<bool> g_switchedOff{false};
 // The engine shares its GL contexts with the widgets and must be told so
 // before the application object exists; static initialisation comes first.
 // Its renderer sandbox refuses to start for root (test machines, CI), so it
-// is off there only.
+// is off there only. Without a GPU render node (virtual machines, remote
+// and virtual displays) its GPU process fails and pages stay blank; it then
+// draws in software.
 void prepareEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::error_code error;
+    bool renderNode = false;
+    for (const auto &entry : std::filesystem::directory_iterator("/dev/dri", error))
+        renderNode = renderNode || entry.path().filename().string().starts_with("renderD");
+    if (!renderNode) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--disable-gpu"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+    }
 }
 Q_CONSTRUCTOR_FUNCTION(prepareEngine)
 #endif
