@@ -118,6 +118,7 @@ QString cachedDemoDatabase(int stocks, QString *error)
                          QStringLiteral("--demo"), QStringLiteral("--stocks"), QString::number(stocks)});
     filler.setProcessChannelMode(QProcess::MergedChannels);
     filler.start();
+    filler.waitForStarted();
     // The fill is committed before the server listens.
     QByteArray output;
     const QDeadlineTimer deadline(std::chrono::hours(1));

@@ -384,30 +384,56 @@ Migration version5()
     }};
 }
 
-// Version 6: searches and dealer-scoped reads that cost what they find, not
-// what the database holds. The stock search texts get a trigram index
-// (FTS5 over stocks.search_text, kept by triggers in the transactions that
-// change stocks, filled here from the stocks there are); the texts are
-// folded before they are stored, so the index compares them as they are.
-// An account's orders are found by account and date, the accounts of a
-// representative by representative.
+// Version 6: reads of one dealer's data that cost what the dealer has, not
+// what the database holds: an account's orders are found by account and
+// date, the accounts of a representative by representative.
 Migration version6()
 {
-    return {6, QStringLiteral("stock search index, account and date indexes"), {
-        QStringLiteral("CREATE VIRTUAL TABLE stock_search USING fts5(search_text, content='stocks',"
-                       " content_rowid='stokno', tokenize='trigram case_sensitive 1', detail='none')"),
-        QStringLiteral("CREATE TRIGGER stocks_search_insert AFTER INSERT ON stocks BEGIN"
-                       " INSERT INTO stock_search(rowid, search_text) VALUES (new.stokno, new.search_text); END"),
-        QStringLiteral("CREATE TRIGGER stocks_search_delete AFTER DELETE ON stocks BEGIN"
-                       " INSERT INTO stock_search(stock_search, rowid, search_text)"
-                       " VALUES ('delete', old.stokno, old.search_text); END"),
-        QStringLiteral("CREATE TRIGGER stocks_search_update AFTER UPDATE OF stokno, search_text ON stocks BEGIN"
-                       " INSERT INTO stock_search(stock_search, rowid, search_text)"
-                       " VALUES ('delete', old.stokno, old.search_text);"
-                       " INSERT INTO stock_search(rowid, search_text) VALUES (new.stokno, new.search_text); END"),
-        QStringLiteral("INSERT INTO stock_search(stock_search) VALUES ('rebuild')"),
+    return {6, QStringLiteral("account and date indexes"), {
         QStringLiteral("CREATE INDEX orders_by_account_date ON orders(carino, tarih, idno)"),
         QStringLiteral("CREATE INDEX accounts_by_representative ON accounts(satici_no)"),
+    }};
+}
+
+// The tails of every word of a stock's search text, blank separated: for
+// "abc de", "abc bc c de e". A word occurs in a text exactly when it begins
+// one of the tails of the text's words. text: an SQL expression.
+QString wordTails(const QString &text)
+{
+    return QStringLiteral("(WITH RECURSIVE at(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM at WHERE i < length(%1))"
+                          " SELECT group_concat(substr(%1, i, instr(substr(%1, i) || ' ', ' ') - 1), ' ')"
+                          " FROM at WHERE substr(%1, i, 1) <> ' ')").arg(text);
+}
+
+// Version 7: an index of the stock search texts whose lookup of a word
+// reads the stocks that contain the word and no others, so that a search
+// costs what it finds whatever the size of the catalogue. The FTS5 table
+// holds the tails of the words of every search text as its terms (all
+// letters, digits, marks, punctuation and symbols are word characters); a
+// word is looked up as a term prefix. The texts are folded before they are
+// stored, and the index is kept by triggers in the transactions that change
+// stocks and filled here from the stocks there are. A database that had an
+// earlier trigram index loses it.
+Migration version7()
+{
+    const QString tails = QStringLiteral("INSERT INTO stock_words(rowid, tails) VALUES (new.stokno, %1);")
+                              .arg(wordTails(QStringLiteral("new.search_text")));
+    const QString removal = QStringLiteral("INSERT INTO stock_words(stock_words, rowid, tails)"
+                                           " VALUES ('delete', old.stokno, %1);")
+                                .arg(wordTails(QStringLiteral("old.search_text")));
+    return {7, QStringLiteral("stock search index of word tails"), {
+        QStringLiteral("DROP TRIGGER IF EXISTS stocks_search_insert"),
+        QStringLiteral("DROP TRIGGER IF EXISTS stocks_search_delete"),
+        QStringLiteral("DROP TRIGGER IF EXISTS stocks_search_update"),
+        QStringLiteral("DROP TABLE IF EXISTS stock_search"),
+        QStringLiteral("CREATE VIRTUAL TABLE stock_words USING fts5(tails, content='', detail='none',"
+                       " tokenize=\"unicode61 remove_diacritics 0 categories 'L* N* Co M* P* S*'\")"),
+        QStringLiteral("CREATE TRIGGER stock_words_insert AFTER INSERT ON stocks BEGIN ") + tails + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER stock_words_delete AFTER DELETE ON stocks BEGIN ") + removal + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER stock_words_update AFTER UPDATE OF stokno, search_text ON stocks BEGIN ")
+            + removal + QLatin1Char(' ') + tails + QStringLiteral(" END"),
+        QStringLiteral("INSERT INTO stock_words(rowid, tails) SELECT stokno, %1 FROM stocks")
+            .arg(wordTails(QStringLiteral("search_text"))),
     }};
 }
 
@@ -415,7 +441,7 @@ Migration version6()
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6(), version7()};
     return all;
 }
 

@@ -153,26 +153,38 @@ int SqliteCatalogStore::stockCount()
 
 namespace {
 
-// Words of fewer letters have no trigram in the index.
-constexpr qsizetype kTrigram = 3;
+// Shorter words begin too many word tails to be worth a lookup.
+constexpr qsizetype kShortestLookup = 3;
 
-// The index lookup of the words long enough for it: an FTS5 query for every
-// three-letter run of those words, as quoted strings that all must occur
-// (the index keeps no positions, so it cannot check that they follow each
-// other: the exact match does). Empty when no word is long enough.
-QString trigramMatch(const QStringList &tokens)
+// Whether the index's tokenizer takes every character of the word as a word
+// character, as it did in the stored tails. Kept to the Latin letters and
+// signs, whose classes every Unicode version agrees on; other words are
+// matched by the exact comparison alone.
+bool indexable(const QList<uint> &letters)
 {
-    QStringList trigrams;
-    for (const QString &t : tokens) {
-        const QList<uint> letters = t.toUcs4();
-        for (qsizetype i = 0; i + kTrigram <= letters.size(); ++i) {
-            QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData() + i), kTrigram);
-            trigram.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            trigrams.append(QLatin1Char('"') + trigram + QLatin1Char('"'));
-        }
+    if (letters.size() < kShortestLookup)
+        return false;
+    for (const uint c : letters) {
+        const bool printable = (c > 0x20 && c < 0x7f) || (c > 0xa0 && c < 0x250);
+        const QChar::Category kind = QChar::category(char32_t(c));
+        if (!printable || kind == QChar::Separator_Space || kind == QChar::Other_Format || kind == QChar::Other_Control)
+            return false;
     }
-    trigrams.removeDuplicates();
-    return trigrams.join(QStringLiteral(" AND "));
+    return true;
+}
+
+// The index lookup of the words it can take: an FTS5 query in which every
+// such word, quoted, must begin one of a stock's word tails. Empty when no
+// word can be looked up.
+QString tailsMatch(const QStringList &tokens)
+{
+    QStringList prefixes;
+    for (const QString &t : tokens)
+        if (indexable(t.toUcs4()))
+            prefixes.append(QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                            + QStringLiteral("\"*"));
+    prefixes.removeDuplicates();
+    return prefixes.join(QStringLiteral(" AND "));
 }
 
 // WHERE clause and its values for a query. The index only narrows the rows
@@ -181,8 +193,8 @@ QString whereOf(const StockQuery &query, StockSearchPath path, QVariantList *bin
 {
     QStringList terms;
     if (path == StockSearchPath::Indexed) {
-        if (const QString match = trigramMatch(query.foldedTokens); !match.isEmpty()) {
-            terms.append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_search WHERE stock_search MATCH ?)"));
+        if (const QString match = tailsMatch(query.foldedTokens); !match.isEmpty()) {
+            terms.append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
             binds->append(match);
         }
     }

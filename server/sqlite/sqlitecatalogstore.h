@@ -6,8 +6,8 @@ class QSqlQuery;
 
 namespace ravel::server {
 
-// How a search finds its rows: through the trigram index of the search
-// texts, or by reading every stock (what the index must agree with).
+// How a search finds its rows: through the index of the search texts' word
+// tails, or by reading every stock (what the index must agree with).
 enum class StockSearchPath { Indexed, Scan };
 
 class SqliteCatalogStore : public CatalogStore {

@@ -1,4 +1,4 @@
-// The stock search through its trigram index against reading every stock
+// The stock search through its index of word tails against reading every stock
 // (the way it searched before there was an index): the same stocks in the
 // same order for every kind of search text, after stocks change, and on a
 // database the index was added to by the migration.
@@ -162,6 +162,11 @@ private slots:
             {"03L115562", 0},               // dashes left out: found by neither
             {"5Q0.407.151", 1},
             {"A\"B", 1},                    // a quote inside a word of the index's query
+            {"29620D", 1},                  // the tail of a word
+            {"K012962", 1},                 // inside a word
+            {"İŞİ", 2},                     // inside a word
+            {"ab\u00a0cd", 0},              // a blank the index's words end at: read exactly
+            {"ﬁltre", 0},                   // beyond the Latin letters: read exactly
             {"FİLTRE", 1},                  // Turkish capitals and their plain forms
             {"filtre", 1},
             {"FILTRE", 1},
@@ -171,7 +176,7 @@ private slots:
             {"ğüöç", 1},                    // folded on both sides
             {"IŞIKLI", 2},
             {"ĞÜÖÇ", 1},
-            {"İ", 4},                       // one letter: no trigram, read exactly
+            {"İ", 4},                       // one letter: not looked up, read exactly
             {"ı", 4},
             {"Ş", 2},
             {"ğ", 2},
