@@ -29,15 +29,103 @@ quint64 mix(quint64 x)
 
 double unit(quint64 h) { return double(h % 1000000) / 1000000.0; }
 
+// The last n decimal digits of h, zero-padded to n (n at most 19).
 QString digits(quint64 h, int n)
 {
-    return QStringLiteral("%1").arg(h % quint64(std::pow(10, n)), n, 10, QLatin1Char('0'));
+    QString out(n, QLatin1Char('0'));
+    QChar *p = out.data() + n;
+    for (int k = 0; k < n; ++k, h /= 10)
+        *--p = QLatin1Char(char('0' + h % 10));
+    return out;
 }
 
 QString upper(const QString &s) { return QLocale(QLocale::Turkish).toUpper(s); }
 
 // Stock states: mostly in stock, every state present.
 constexpr int kStateTable[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 3, 4, 5, 5, 6, 6, 0, 0, 1};
+
+// Stocks are made and stored a batch at a time, so that memory stays flat
+// however large the catalogue; a batch is large enough that the per-call
+// cost of storing it does not show.
+constexpr int kStockBatch = 10000;
+
+// The demo's stocks by position: stock i is the same whatever the catalogue
+// size, so a larger catalogue starts with the stocks of a smaller one.
+class DemoStockMaker {
+public:
+    DemoStockMaker(const DemoVocabulary &v, const QMap<QString, int> &brandIds, const QStringList &groups)
+    {
+        for (const auto &t : v.partTypes)
+            m_types.append({upper(t.name), t.name, t.group, t.unit, t.vat, t.minPrice, t.maxPrice,
+                            int(groups.indexOf(t.group)) + 1});
+        for (const QString &name : demoBrandNames())
+            m_brands.append({name, brandIds.value(name), name.left(3)});
+        for (const QString &vehicle : v.vehicles)
+            m_vehicles.append({vehicle, vehicle.section(QLatin1Char(' '), 0, 1)});
+    }
+
+    Stock make(int i) const
+    {
+        const quint64 h = mix(quint64(i));
+        const Type &type = m_types.at(i % m_types.size());
+        const DemoBrand &brand = m_brands.at((i / m_types.size() + i * 7) % m_brands.size());
+        const Vehicle &vehicle = m_vehicles.at((i * 11 + i / 3) % m_vehicles.size());
+        Stock s;
+        s.number = i + 1;
+        s.brand = brand.id;
+        s.marka = brand.name;
+        s.barkod = brand.prefix + QLatin1Char('.') + digits(h >> 8, 2) + QLatin1Char('.')
+                   + digits(quint64(i) * 37 + 1001, 5);
+        s.adi = type.upperName + QLatin1Char(' ') + vehicle.name;
+        s.digeradi = type.name + QStringLiteral(" - ") + vehicle.name;
+        s.model = vehicle.model;
+        s.oem1 = digits(h >> 3, 10);
+        s.oem2 = i % 2 == 0 ? digits(h >> 17, 9) : QString();
+        s.oem3 = i % 5 == 0 ? digits(h >> 21, 3) + QLatin1Char(' ') + digits(h >> 29, 3) + QLatin1Char(' ')
+                                  + digits(h >> 37, 3)
+                            : QString();
+        s.oem4 = i % 11 == 0 ? digits(h >> 41, 8) : QString();
+        s.finishkod = QStringLiteral("F") + digits(h >> 13, 7);
+        s.dpkod = QStringLiteral("DP") + digits(h >> 23, 6);
+        s.ureticikodu = brand.prefix + QLatin1Char('-') + digits(h >> 31, 6);
+        s.anagrup = type.group;
+        s.ozelkod = QString(QChar(u'A' + int(h % 3)));
+        s.pkod = QStringLiteral("P") + QString::number(i % 97);
+        s.barkodno = QStringLiteral("869") + digits(h >> 5, 10);
+        s.birim = type.unit;
+        s.kdv = type.vat;
+        s.listPrice = round2(type.minPrice + (type.maxPrice - type.minPrice) * unit(h));
+        if (i % 67 == 3) {
+            s.campaign = 1;
+            s.campaignPrice = round2(s.listPrice * (0.75 + 0.15 * unit(h >> 7)));
+        }
+        s.isNew = i % 101 == 7 ? 1 : 0;
+        s.durum = kStateTable[(h >> 11) % std::size(kStateTable)];
+        s.picture = (h >> 19) % 8 != 0 ? type.picture : 0;
+        s.kalan = s.durum == 0 ? 0 : double((h >> 27) % 250);
+        s.alinanSiparis = double((h >> 35) % 40);
+        s.verilenSiparis = double((h >> 43) % 60);
+        return s;
+    }
+
+private:
+    struct Type {
+        QString upperName, name, group, unit;
+        double vat, minPrice, maxPrice;
+        int picture;   // the group's picture
+    };
+    struct DemoBrand {
+        QString name;
+        int id;
+        QString prefix;
+    };
+    struct Vehicle {
+        QString name, model;
+    };
+    QList<Type> m_types;
+    QList<DemoBrand> m_brands;
+    QList<Vehicle> m_vehicles;
+};
 
 QMap<QString, int> addBrands(CatalogStore &catalog)
 {
@@ -50,7 +138,6 @@ QMap<QString, int> addBrands(CatalogStore &catalog)
 void addStocks(CatalogStore &catalog, const DemoVocabulary &v, int count)
 {
     const QMap<QString, int> brandIds = addBrands(catalog);
-    const QStringList brands = demoBrandNames();
     QStringList groups;
     for (const auto &p : v.partTypes)
         if (!groups.contains(p.group))
@@ -58,49 +145,15 @@ void addStocks(CatalogStore &catalog, const DemoVocabulary &v, int count)
     for (int g = 0; g < groups.size(); ++g)
         catalog.putPicture(g + 1, groups.at(g), {});   // drawn on demand
 
-    QList<StockEntry> stocks;
-    stocks.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const quint64 h = mix(quint64(i));
-        const auto &type = v.partTypes.at(i % v.partTypes.size());
-        const QString brand = brands.at((i / v.partTypes.size() + i * 7) % brands.size());
-        const QString vehicle = v.vehicles.at((i * 11 + i / 3) % v.vehicles.size());
-        const QString prefix = brand.left(3);
-        Stock s;
-        s.number = i + 1;
-        s.brand = brandIds.value(brand);
-        s.marka = brand;
-        s.barkod = QStringLiteral("%1.%2.%3").arg(prefix, digits(h >> 8, 2), digits(quint64(i) * 37 + 1001, 5));
-        s.adi = upper(type.name) + QLatin1Char(' ') + vehicle;
-        s.digeradi = type.name + QStringLiteral(" - ") + vehicle;
-        s.model = vehicle.section(QLatin1Char(' '), 0, 1);
-        s.oem1 = digits(h >> 3, 10);
-        s.oem2 = i % 2 == 0 ? digits(h >> 17, 9) : QString();
-        s.oem3 = i % 5 == 0 ? QStringLiteral("%1 %2 %3").arg(digits(h >> 21, 3), digits(h >> 29, 3), digits(h >> 37, 3)) : QString();
-        s.oem4 = i % 11 == 0 ? digits(h >> 41, 8) : QString();
-        s.finishkod = QStringLiteral("F") + digits(h >> 13, 7);
-        s.dpkod = QStringLiteral("DP") + digits(h >> 23, 6);
-        s.ureticikodu = prefix + QLatin1Char('-') + digits(h >> 31, 6);
-        s.anagrup = type.group;
-        s.ozelkod = QString(QChar(u'A' + int(h % 3)));
-        s.pkod = QStringLiteral("P%1").arg(i % 97);
-        s.barkodno = QStringLiteral("869") + digits(h >> 5, 10);
-        s.birim = type.unit;
-        s.kdv = type.vat;
-        s.listPrice = round2(type.minPrice + (type.maxPrice - type.minPrice) * unit(h));
-        if (i % 67 == 3) {
-            s.campaign = 1;
-            s.campaignPrice = round2(s.listPrice * (0.75 + 0.15 * unit(h >> 7)));
-        }
-        s.isNew = i % 101 == 7 ? 1 : 0;
-        s.durum = kStateTable[(h >> 11) % std::size(kStateTable)];
-        s.picture = (h >> 19) % 8 != 0 ? int(groups.indexOf(type.group)) + 1 : 0;
-        s.kalan = s.durum == 0 ? 0 : double((h >> 27) % 250);
-        s.alinanSiparis = double((h >> 35) % 40);
-        s.verilenSiparis = double((h >> 43) % 60);
-        stocks.append(searchableStock(s));
+    const DemoStockMaker maker(v, brandIds, groups);
+    QList<StockEntry> batch;
+    batch.reserve(std::min(count, kStockBatch));
+    for (int first = 0; first < count; first += kStockBatch) {
+        batch.clear();
+        for (int i = first; i < std::min(count, first + kStockBatch); ++i)
+            batch.append(searchableStock(maker.make(i)));
+        catalog.addStocks(batch);
     }
-    catalog.addStocks(stocks);
 }
 
 void addDiscounts(Storage &storage, int accounts)
