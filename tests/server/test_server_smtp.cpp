@@ -5,6 +5,15 @@
 // between and restarted on the same database file.
 
 #include "accountsfixture.h"
+#include "fixedworkstation.h"
+#include "scripteddialoghost.h"
+
+#include "forms/mail/tmailform.h"
+#include "service/serviceconnection.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -269,6 +278,44 @@ private slots:
                                     QStringLiteral("Cari No: %1").arg(me.CARINO), QStringLiteral("bilgisayar WS-D")})
             QVERIFY2(body.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + body));
         QVERIFY(waitForState(db, subject, QStringLiteral("^sent "), 10000));
+    }
+
+    // The dealer's own way: "Mail Gönder" on the real form, its worker and
+    // its message; the sink gets the subject, the account and the lines.
+    void aMailFromTheClientFormArrives()
+    {
+        const QString db = database(QStringLiteral("form"));
+        AppServerProcess server;
+        QString error;
+        QVERIFY2(server.start(smtpArguments(db), &error), qPrintable(error));
+        FixedWorkstation workstation;
+        workstation.setDiskSerial(QStringLiteral("WS-D"));
+        ScriptedDialogHost dialogs;
+        ServiceConnection main;
+        server.configure(main, QStringLiteral("WS-D"));
+        const TSonucBilgisi me = userRecord(*loggedIn(server, QStringLiteral("WS-D")), QStringLiteral("WS-D"));
+
+        auto form = Tmailform::Ac(nullptr, main, me);
+        form->show();
+        const QString subject = QStringLiteral("Sipariş hakkında");
+        form->baslik->setText(subject);
+        form->konu->setPlainText(QStringLiteral("Merhaba,\n\n\"Fren\" balatası, 4 adet"));
+        form->Gonder->click();
+        QVERIFY(QTest::qWaitFor([&] { return !form->sending(); }, 30000));
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Mail Gönderildi !")});
+
+        const ListedMail mail = listed(db, subject);
+        QVERIFY2(!mail.messageId.isEmpty(), qPrintable(mail.state));
+        QVERIFY2(waitForDelivery(mail.messageId, 30000), qPrintable(server.standardError()));
+        const QList<QJsonObject> got = m_sink->withMessageId(mail.messageId);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().value(QStringLiteral("subject")).toString(), subject);
+        const QString body = got.first().value(QStringLiteral("body")).toString();
+        // The message travels in the form's body form (quoted lines) and
+        // is kept as it came.
+        for (const QString &part : {QStringLiteral("Cari Adı: ") + me.CariAdi, QStringLiteral("Cari No: %1").arg(me.CARINO),
+                                    QStringLiteral("Mesaj: \"Merhaba,\",,\"\"\"Fren\"\" balatası, 4 adet\"")})
+            QVERIFY2(body.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + body));
     }
 
     void aMailWaitsWhileTheSinkIsDownAndArrivesOnce()
