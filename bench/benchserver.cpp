@@ -1,18 +1,77 @@
 #include "benchserver.h"
 
+#include "server/sqlite/schema.h"
 #include "service/serviceconnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
 
 namespace ravel::bench {
 
+namespace {
+
+const QString kFileName = QStringLiteral("bench.db");
+
+} // namespace
+
+QString cachedDemoDatabase(int stocks, QString *error)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
+    QDir().mkpath(folder);
+    const QString file = QStringLiteral("%1/demo-%2-stocks-schema-%3.db")
+                             .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
+    if (QFileInfo::exists(file))
+        return file;
+    // Filled under a name of its own, so that a fill cut short or one running
+    // in another process is never taken for the database.
+    const QString partial = QStringLiteral("%1.filling-%2").arg(file).arg(QCoreApplication::applicationPid());
+    std::printf("filling %s (once)...\n", qPrintable(file));
+    std::fflush(stdout);
+    QProcess filler;
+    // --outbox stops the server after the demo fill; closing the database
+    // folds its write-ahead log into the file.
+    filler.start(test::AppServerProcess::binary(), {QStringLiteral("--db"), partial, QStringLiteral("--demo"),
+                                                     QStringLiteral("--stocks"), QString::number(stocks),
+                                                     QStringLiteral("--outbox")});
+    const bool filled = filler.waitForFinished(3600 * 1000) && filler.exitStatus() == QProcess::NormalExit
+                        && filler.exitCode() == 0 && !QFileInfo::exists(partial + QStringLiteral("-wal"));
+    if (!filled || !QFile::rename(partial, file)) {
+        *error = QStringLiteral("demo fill of %1 stocks failed: %2")
+                     .arg(stocks).arg(QString::fromUtf8(filler.readAllStandardError()));
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(partial + suffix);
+        return {};
+    }
+    return file;
+}
+
 bool BenchServer::start(int stocks, const QStringList &machines, QString *error)
+{
+    return startServer({QStringLiteral("--stocks"), QString::number(stocks)}, machines, error);
+}
+
+bool BenchServer::startOnCopy(const QString &database, const QStringList &machines, QString *error)
+{
+    if (m_dir.isValid() && !QFile::copy(database, m_dir.filePath(kFileName))) {
+        *error = QStringLiteral("cannot copy ") + database;
+        return false;
+    }
+    return startServer({}, machines, error);
+}
+
+bool BenchServer::startServer(const QStringList &arguments, const QStringList &machines, QString *error)
 {
     if (!m_dir.isValid()) {
         *error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
         return false;
     }
-    m_file = m_dir.filePath(QStringLiteral("bench.db"));
+    m_file = m_dir.filePath(kFileName);
     m_process.setDatabase(m_file);
-    QStringList args{QStringLiteral("--stocks"), QString::number(stocks)};
+    QStringList args = arguments;
     for (const QString &m : machines)
         args << QStringLiteral("--register-machine") << m;
     return m_process.start(args, error);
