@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev  # the server sends the outbox's mails through libcurl's SMTP
   python3-aiosmtpd      # the SMTP sink the mail tests deliver to
   libbenchmark-dev      # bench/
+  postgresql            # the private PostgreSQL servers of the tests (tests/support/postgresprocess)
+  libpqxx-dev           # libpq through libpqxx: the client of the PostgreSQL storage (faster than QPSQL, bench_pgdriver)
   qt6-translations-l10n # Qt's own dialogs and buttons in Turkish
   xvfb xauth fonts-dejavu-core
   locales               # tr_TR.UTF-8: a dealer's regional settings, for the demo and the tests
