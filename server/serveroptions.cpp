@@ -4,7 +4,9 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QUrl>
 
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace ravel::server {
@@ -165,16 +167,127 @@ struct SmtpOptions {
     }
 };
 
+// A PostgreSQL --db and the options that go with it.
+struct PostgresOptions {
+    const QCommandLineOption passwordFile{
+        QStringLiteral("db-password-file"),
+        QStringLiteral("With a PostgreSQL --db: file whose first line is the database password, readable by "
+                       "its owner only (kept off the command line; without it libpq's PGPASSFILE is used)."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption pool{
+        QStringLiteral("db-pool"),
+        QStringLiteral("With a PostgreSQL --db: connections to the database kept open (1..64)."),
+        QStringLiteral("N"), QStringLiteral("4")};
+
+    QList<QCommandLineOption> all() const { return {passwordFile, pool}; }
+
+    // A --db that is a PostgreSQL address rather than a SQLite file.
+    static bool isAddress(const QString &db)
+    {
+        return db.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+            || db.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    }
+
+    // Empty when the options are good, else the error.
+    QString read(const QCommandLineParser &parser, ValueReader &values, ServerOptions &o) const
+    {
+        if (!isAddress(o.database)) {
+            for (const QCommandLineOption &option : {passwordFile, pool})
+                if (parser.isSet(option))
+                    return QStringLiteral("--%1 needs --db postgresql://USER@HOST:PORT/NAME").arg(option.names().constFirst());
+            return {};
+        }
+        ServerOptions::Postgres &pg = o.postgres.emplace();
+        if (const QString why = readAddress(o.database, pg); !why.isEmpty())
+            return QStringLiteral("--db must be postgresql://USER@HOST:PORT/NAME: ") + why;
+        values.whole(pool, 1, 64, pg.pool);
+        return parser.isSet(passwordFile) ? readPassword(parser.value(passwordFile), pg.password) : QString();
+    }
+
+private:
+    // postgresql://USER@HOST[:PORT]/NAME, HOST a name, an IPv4 address or
+    // an [IPv6] one; parts percent-encoded as libpq takes them.
+    static QString readAddress(const QString &address, ServerOptions::Postgres &pg)
+    {
+        const QString rest = address.mid(address.indexOf(QLatin1String("://")) + 3);
+        // Checked first, and never echoed: the command line is visible to every user of the machine.
+        if (rest.contains(QLatin1Char('@')) && rest.left(rest.indexOf(QLatin1Char('@'))).contains(QLatin1Char(':')))
+            return QStringLiteral("a password in the address is refused, as the command line is visible to other "
+                                  "users; put it in --db-password-file or in libpq's PGPASSFILE");
+        if (rest.contains(QLatin1Char('?')) || rest.contains(QLatin1Char('#')))
+            return QStringLiteral("the address takes no parameters after \"?\"");
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        const qsizetype at = rest.lastIndexOf(QLatin1Char('@'), slash);
+        const auto decoded = [](const QString &part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+        pg.user = at > 0 ? decoded(rest.left(at)) : QString();
+        if (pg.user.isEmpty())
+            return QStringLiteral("it names no user (USER@)");
+        pg.database = slash > at ? decoded(rest.mid(slash + 1)) : QString();
+        if (pg.database.isEmpty() || pg.database.contains(QLatin1Char('/')))
+            return QStringLiteral("it names no database (/NAME)");
+        const QString hostPort = rest.mid(at + 1, slash - at - 1);
+        const qsizetype bracket = hostPort.startsWith(QLatin1Char('[')) ? hostPort.indexOf(QLatin1Char(']')) : 0;
+        if (bracket < 0)
+            return QStringLiteral("its IPv6 host has no closing \"]\"");
+        const qsizetype colon = hostPort.indexOf(QLatin1Char(':'), bracket);
+        pg.host = bracket > 0 ? hostPort.mid(1, bracket - 1) : hostPort.left(colon);
+        const bool portFollows = bracket == 0 || bracket + 1 == (colon < 0 ? hostPort.size() : colon);
+        if (pg.host.isEmpty() || !portFollows)
+            return QStringLiteral("it names no host (@HOST)");
+        if (colon >= 0) {
+            bool ok = false;
+            const uint port = hostPort.mid(colon + 1).toUInt(&ok);
+            if (!ok || port == 0 || port > 65535)
+                return QStringLiteral("the port must be 1..65535, not \"%1\"").arg(hostPort.mid(colon + 1));
+            pg.port = quint16(port);
+        }
+        return {};
+    }
+
+    // The first line of a file only its owner may read.
+    static QString readPassword(const QString &path, QString &password)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("--db-password-file: %1: %2").arg(path, file.errorString());
+        struct stat status {};
+        if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+            return QStringLiteral("--db-password-file: %1 is not a file").arg(path);
+        if (status.st_mode & (S_IRWXG | S_IRWXO))
+            return QStringLiteral("--db-password-file: %1 may be read or changed by other users (mode %2); make it its "
+                                  "owner's only: chmod 600 %1")
+                .arg(path, QString::number(status.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
+        password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (password.isEmpty())
+            return QStringLiteral("--db-password-file: %1 has no password on its first line").arg(path);
+        return {};
+    }
+};
+
 } // namespace
 
 ParsedOptions parseServerOptions(const QStringList &arguments)
+{
+    ParsedOptions parsed = readServerOptions(arguments);
+    if (parsed.options && parsed.options->postgres)
+        return {std::nullopt,
+                QStringLiteral("--db %1: PostgreSQL storage is not available in this build yet; use a SQLite file "
+                               "or :memory:")
+                    .arg(parsed.options->database),
+                true};
+    return parsed;
+}
+
+ParsedOptions readServerOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ravel Otomotiv B2B application server."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port to listen on (0: any free port)."),
                                   QStringLiteral("N"), QStringLiteral("9090"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite database file, or :memory:."),
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("SQLite database file, or :memory:, or a PostgreSQL database "
+                                               "postgresql://USER@HOST:PORT/NAME (no password in it)."),
                                 QStringLiteral("FILE"), QStringLiteral(":memory:"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the demo data set (once per database)."));
     const QCommandLineOption machine(QStringLiteral("register-machine"),
@@ -208,6 +321,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     parser.addOptions(connection.all());
     const SmtpOptions smtp;
     parser.addOptions(smtp.all());
+    const PostgresOptions postgres;
+    parser.addOptions(postgres.all());
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
@@ -231,6 +346,8 @@ ParsedOptions parseServerOptions(const QStringList &arguments)
     if (parser.isSet(web))
         values.whole(web, 0, 65535, o.webPort.emplace());
     if (const QString why = smtp.read(parser, values, o); !why.isEmpty())
+        return error(why, parser);
+    if (const QString why = postgres.read(parser, values, o); !why.isEmpty())
         return error(why, parser);
     if (!values.error().isEmpty())
         return error(values.error(), parser);

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of ravel-appserver:
-//   [--port N] [--db FILE|:memory:] [--demo] [--register-machine ID[:KIND]]...
+//   [--port N] [--db FILE|:memory:|postgresql://USER@HOST:PORT/NAME
+//    [--db-password-file F] [--db-pool N]] [--demo] [--register-machine ID[:KIND]]...
 //   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
@@ -46,6 +47,18 @@ struct ServerOptions {
         double maxRetrySeconds = 600;
     };
     std::optional<Smtp> smtp;
+    // --db postgresql://USER@HOST:PORT/NAME: one database shared by several
+    // servers instead of the SQLite file of `database` (which then holds
+    // the address as given).
+    struct Postgres {
+        QString user;
+        QString host;
+        quint16 port = 5432;
+        QString database;
+        QString password;                // from --db-password-file; empty: libpq's own (PGPASSFILE)
+        int pool = 4;                    // --db-pool: connections kept open
+    };
+    std::optional<Postgres> postgres;
 };
 
 struct ParsedOptions {
@@ -55,6 +68,9 @@ struct ParsedOptions {
 };
 
 // arguments as QCoreApplication::arguments() gives them (program first).
+// Refuses what this build cannot serve (a PostgreSQL --db, for now).
 ParsedOptions parseServerOptions(const QStringList &arguments);
+// The same reading without that refusal: every option this server knows.
+ParsedOptions readServerOptions(const QStringList &arguments);
 
 } // namespace ravel::server

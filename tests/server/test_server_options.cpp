@@ -1,0 +1,226 @@
+// The storage options of ravel-appserver: --db as a SQLite file or a
+// PostgreSQL address (never with a password in it), --db-password-file
+// (its owner's only) and --db-pool, read in-process; and the real server
+// refusing a PostgreSQL --db at start while it has no such storage, without
+// making a SQLite file in its place.
+
+#include "appserverprocess.h"
+#include "server/serveroptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ravel::server::ParsedOptions;
+using ravel::server::readServerOptions;
+using ravel::server::ServerOptions;
+
+namespace {
+
+ParsedOptions read(const QStringList &arguments)
+{
+    return readServerOptions(QStringList{QStringLiteral("ravel-appserver")} + arguments);
+}
+
+} // namespace
+
+class TestServerOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Whatever is not a postgresql:// address stays a SQLite file, as given.
+    void sqliteDatabaseIsKept_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("default") << QStringList{} << QStringLiteral(":memory:");
+        QTest::newRow("in memory") << QStringList{"--db", ":memory:"} << QStringLiteral(":memory:");
+        QTest::newRow("a file") << QStringList{"--db", "/var/lib/ravel/ravel.db"} << QStringLiteral("/var/lib/ravel/ravel.db");
+        QTest::newRow("a file named postgresql") << QStringList{"--db", "postgresql.db"} << QStringLiteral("postgresql.db");
+        QTest::newRow("a folder named postgresql:") << QStringList{"--db", "postgresql:/x.db"} << QStringLiteral("postgresql:/x.db");
+    }
+    void sqliteDatabaseIsKept()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, database);
+        const ParsedOptions parsed = read(arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.message));
+        QCOMPARE(parsed.options->database, database);
+        QVERIFY(!parsed.options->postgres);
+    }
+
+    void postgresAddressIsRead_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("full") << "postgresql://ravel@db.example:6432/bayi" << "ravel" << "db.example" << 6432 << "bayi";
+        QTest::newRow("default port") << "postgresql://ravel@10.0.0.5/bayi" << "ravel" << "10.0.0.5" << 5432 << "bayi";
+        QTest::newRow("short scheme, any case") << "POSTGRES://ravel@127.0.0.1:1/b" << "ravel" << "127.0.0.1" << 1 << "b";
+        QTest::newRow("IPv6 host") << "postgresql://ravel@[::1]:65535/bayi" << "ravel" << "::1" << 65535 << "bayi";
+        QTest::newRow("percent-encoded") << "postgresql://ravel%40x@h/ba%C5%9F" << "ravel@x" << "h" << 5432
+                                         << QStringLiteral("baş");
+    }
+    void postgresAddressIsRead()
+    {
+        QFETCH(QString, address);
+        const ParsedOptions parsed = read({QStringLiteral("--db"), address});
+        QVERIFY2(parsed.options, qPrintable(parsed.message));
+        QVERIFY(parsed.options->postgres);
+        const ServerOptions::Postgres &pg = *parsed.options->postgres;
+        QTEST(pg.user, "user");
+        QTEST(pg.host, "host");
+        QTEST(int(pg.port), "port");
+        QTEST(pg.database, "database");
+        QCOMPARE(pg.pool, 4);
+        QVERIFY(pg.password.isEmpty());
+    }
+
+    void badStorageOptionsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString form = QStringLiteral("--db must be postgresql://USER@HOST:PORT/NAME: ");
+        QTest::newRow("no user") << QStringList{"--db", "postgresql://db.example:5432/bayi"} << form + "it names no user";
+        QTest::newRow("no host") << QStringList{"--db", "postgresql://ravel@:5432/bayi"} << form + "it names no host";
+        QTest::newRow("no database") << QStringList{"--db", "postgresql://ravel@db.example:5432"}
+                                     << form + "it names no database";
+        QTest::newRow("empty database") << QStringList{"--db", "postgresql://ravel@db.example:5432/"}
+                                        << form + "it names no database";
+        QTest::newRow("port 0") << QStringList{"--db", "postgresql://ravel@h:0/bayi"} << form + "the port must be 1..65535";
+        QTest::newRow("port above 65535") << QStringList{"--db", "postgresql://ravel@h:65536/bayi"}
+                                          << form + "the port must be 1..65535";
+        QTest::newRow("port not a number") << QStringList{"--db", "postgresql://ravel@h:pg/bayi"}
+                                           << form + "the port must be 1..65535";
+        QTest::newRow("unclosed IPv6") << QStringList{"--db", "postgresql://ravel@[::1:5432/bayi"} << form + "its IPv6 host has no closing";
+        QTest::newRow("parameters") << QStringList{"--db", "postgresql://ravel@h/bayi?sslmode=disable"}
+                                    << form + "the address takes no parameters";
+        QTest::newRow("pool 0") << QStringList{"--db", "postgresql://ravel@h/bayi", "--db-pool", "0"}
+                                << "--db-pool must be 1..64";
+        QTest::newRow("pool 65") << QStringList{"--db", "postgresql://ravel@h/bayi", "--db-pool", "65"}
+                                 << "--db-pool must be 1..64";
+        QTest::newRow("pool with SQLite") << QStringList{"--db", "x.db", "--db-pool", "8"}
+                                          << "--db-pool needs --db postgresql://";
+        QTest::newRow("password file with SQLite") << QStringList{"--db-password-file", "/etc/hostname"}
+                                                   << "--db-password-file needs --db postgresql://";
+        QTest::newRow("missing password file")
+            << QStringList{"--db", "postgresql://ravel@h/bayi", "--db-password-file", "/nonexistent/pw"}
+            << "--db-password-file: /nonexistent/pw";
+    }
+    void badStorageOptionsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const ParsedOptions parsed = read(arguments);
+        QVERIFY(!parsed.options);
+        QVERIFY(parsed.isError);
+        QVERIFY2(parsed.message.startsWith(message), qPrintable(parsed.message));
+    }
+
+    // The command line shows in every user's process list: a password in
+    // the address is refused and its text appears nowhere in the answer.
+    void passwordInTheAddressIsRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("user and password") << QStringLiteral("postgresql://ravel:Gizli-Şifre@h:5432/bayi");
+        QTest::newRow("empty user") << QStringLiteral("postgresql://:Gizli-Şifre@h/bayi");
+        QTest::newRow("slash in the password") << QStringLiteral("postgresql://ravel:Gizli/Şifre@h/bayi");
+        QTest::newRow("otherwise broken") << QStringLiteral("postgres://ravel:Gizli-Şifre@/");
+    }
+    void passwordInTheAddressIsRefused()
+    {
+        QFETCH(QString, address);
+        const ParsedOptions parsed = read({QStringLiteral("--db"), address});
+        QVERIFY(!parsed.options);
+        QVERIFY2(parsed.message.contains(QLatin1String("a password in the address is refused"))
+                     && parsed.message.contains(QLatin1String("--db-password-file"))
+                     && parsed.message.contains(QLatin1String("PGPASSFILE")),
+                 qPrintable(parsed.message));
+        QVERIFY(!parsed.message.contains(QLatin1String("Gizli")));
+    }
+
+    void passwordFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("password");   // empty: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first line, owner only") << QByteArray("Gizli şifre\r\nsecond line\n") << 0600
+                                                << QStringLiteral("Gizli şifre") << QString();
+        QTest::newRow("no line end, read-only") << QByteArray("s3cret") << 0400 << QStringLiteral("s3cret") << QString();
+        QTest::newRow("readable by the group") << QByteArray("s3cret\n") << 0640 << QString()
+                                               << QStringLiteral("may be read or changed by other users (mode 0640)");
+        QTest::newRow("readable by everyone") << QByteArray("s3cret\n") << 0644 << QString()
+                                              << QStringLiteral("may be read or changed by other users (mode 0644)");
+        QTest::newRow("writable by the group") << QByteArray("s3cret\n") << 0620 << QString()
+                                               << QStringLiteral("may be read or changed by other users (mode 0620)");
+        QTest::newRow("empty first line") << QByteArray("\ns3cret\n") << 0600 << QString()
+                                          << QStringLiteral("has no password on its first line");
+        QTest::newRow("empty file") << QByteArray() << 0600 << QString() << QStringLiteral("has no password on its first line");
+    }
+    void passwordFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QFile::Permissions permissions;
+        for (const auto &[bit, permission] : {std::pair{0400, QFileDevice::ReadOwner}, std::pair{0200, QFileDevice::WriteOwner},
+                                              std::pair{0040, QFileDevice::ReadGroup}, std::pair{0020, QFileDevice::WriteGroup},
+                                              std::pair{0004, QFileDevice::ReadOther}})
+            if (mode & bit)
+                permissions |= permission;
+        QVERIFY(file.setPermissions(permissions));
+
+        const ParsedOptions parsed = read({QStringLiteral("--db"), QStringLiteral("postgresql://ravel@h/bayi"),
+                                           QStringLiteral("--db-password-file"), path, QStringLiteral("--db-pool"),
+                                           QStringLiteral("64")});
+        if (password.isEmpty()) {
+            QVERIFY(!parsed.options);
+            QVERIFY2(parsed.message.startsWith(QStringLiteral("--db-password-file: ") + path) && parsed.message.contains(message),
+                     qPrintable(parsed.message));
+            QVERIFY(!parsed.message.contains(QLatin1String("s3cret")));
+            return;
+        }
+        QVERIFY2(parsed.options, qPrintable(parsed.message));
+        QCOMPARE(parsed.options->postgres->password, password);
+        QCOMPARE(parsed.options->postgres->pool, 64);
+    }
+
+    // Until the server has a PostgreSQL storage it stops at start, saying
+    // so, and never falls back to a SQLite file of that name.
+    void serverRefusesPostgresUntilItHasTheStorage()
+    {
+        QProcess server;
+        server.setWorkingDirectory(m_dir.path());
+        server.start(ravel::test::AppServerProcess::binary(),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                      QStringLiteral("postgresql://ravel@127.0.0.1:5432/bayi")});
+        QVERIFY(server.waitForFinished(30000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 2);
+        const QString error = QString::fromUtf8(server.readAllStandardError());
+        QVERIFY2(error.contains(QLatin1String("PostgreSQL storage is not available in this build yet")), qPrintable(error));
+        QVERIFY(!server.readAllStandardOutput().contains("listening"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                     .filter(QStringLiteral("postgresql")),
+                 QStringList());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestServerOptions)
+#include "test_server_options.moc"
