@@ -10,7 +10,13 @@
 //    its pictures decoded and scaled: the first paint after a load (which
 //    decodes the visible pictures) is shown beside it;
 // c) the client's memory after showing the new, campaign and announcement
-//    tabs ten times each against after the first time; limit +10 %.
+//    tabs ten times each against after the first time; limit +10 %;
+// d) a list of 15,000 pictured rows against one of 1,500: the campaign
+//    lists of two more servers in this run, with 1,005,000 and 100,500
+//    stocks (one campaign item in 67). Per row: the KampanyaliVer2Resimli
+//    call through the client, the list on screen from the tab's showing,
+//    and the client's memory for the loaded list; limit 2x each.
+//    `--scale-only` runs d) alone.
 
 #include "benchscreen.h"
 #include "benchsupport.h"
@@ -23,6 +29,7 @@
 #include "service/memtable.h"
 #include "service/servicecall.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QScreen>
@@ -80,11 +87,101 @@ void showAndWait(BadgeTabWidget *tabs, Page *page)
     loaded.wait(60000);
 }
 
+// One of the two catalogues of d): its own server and main window, signed in.
+struct ScaledCatalogue {
+    test::DemoSession demo;
+    std::unique_ptr<TForm1> form;
+    BadgeTabWidget *tabs = nullptr;
+    PromotedListPage *campaign = nullptr;
+
+    bool start(int stocks)
+    {
+        demo.machine = QStringLiteral("BENCH-PC");
+        demo.server.setStartTimeoutMs(30 * 60 * 1000);
+        QString error;
+        if (!demo.start(0, &error, {QStringLiteral("--stocks"), QString::number(stocks)})) {
+            std::fprintf(stderr, "server with %d stocks: %s\n", stocks, qPrintable(error));
+            return false;
+        }
+        form = std::make_unique<TForm1>(demo.options());
+        demo.signIn(*form);
+        tabs = form->findChild<BadgeTabWidget *>(QStringLiteral("sayfalar"));
+        campaign = form->findChild<PromotedListPage *>(QStringLiteral("skampanyali"));
+        return tabs && campaign;
+    }
+
+    // The bare call, its rows copied into a table as the page does.
+    int call() const
+    {
+        ServiceCall call(form->bagc, ServiceCall::Clone);
+        MemTable kampstok;
+        kampstok.assignPacket(*call.client().KampanyaliVer2Resimli(form->sbilgi.CARINO, form->sbilgi.MusteriTipi));
+        return kampstok.recordCount();
+    }
+};
+
+struct PerRow {
+    int rows = 0;
+    double callMs = 0, screenMs = 0, residentMb = 0;
+};
+
+// d) Both catalogues measured alternately, so that both see the same state
+// of the machine.
+int compareListSizes()
+{
+    ScaledCatalogue small, large;
+    QElapsedTimer started;
+    started.start();
+    if (!small.start(100500) || !large.start(1005000))
+        return 1;
+    std::printf("d) servers with 100,500 and 1,005,000 stocks up in %.1f s\n", started.elapsed() / 1000.0);
+
+    PerRow s, l;
+    // Memory: resident before the first showing of the campaign tab and with
+    // its list loaded (and its first screen painted).
+    for (auto [c, r] : {std::pair{&small, &s}, std::pair{&large, &l}}) {
+        const double before = residentMb();
+        showAndWait(c->tabs, c->campaign);
+        r->rows = c->campaign->list().recordCount();
+        r->residentMb = residentMb() - before;
+        leave(c->tabs);
+    }
+    const auto [smallCallMs, largeCallMs] = bench::pairedMediansMs(5, [&] { small.call(); }, [&] { large.call(); });
+    s.callMs = smallCallMs;
+    l.callMs = largeCallMs;
+    const auto [smallScreenMs, largeScreenMs] = bench::pairedMediansMs(
+        5, [&] { showAndWait(small.tabs, small.campaign); }, [&] { showAndWait(large.tabs, large.campaign); },
+        [&] {
+            leave(small.tabs);
+            leave(large.tabs);
+        });
+    s.screenMs = smallScreenMs;
+    l.screenMs = largeScreenMs;
+
+    std::printf("campaign lists: %d and %d rows\n", s.rows, l.rows);
+    if (s.rows == 0 || l.rows == 0)
+        return 1;
+    const auto line = [&](const char *what, double small, double large, const char *unit) {
+        const double ratio = (large / l.rows) / (small / s.rows);
+        std::printf("%-34s %9.2f %s (%.3f %s/row) | %9.2f %s (%.3f %s/row) | per-row ratio %.2f (limit 2.00): %s\n",
+                    what, small, unit, small / s.rows, unit, large, unit, large / l.rows, unit, ratio,
+                    ratio <= 2.0 ? "ok" : "TOO MUCH");
+    };
+    std::printf("%-34s %-38s | %-38s\n", "", "1,500-row list", "15,000-row list");
+    line("KampanyaliVer2Resimli call", s.callMs, l.callMs, "ms");
+    line("list on screen from the showing", s.screenMs, l.screenMs, "ms");
+    line("client memory for the list", s.residentMb * 1024, l.residentMb * 1024, "KB");
+    std::fflush(stdout);   // the figures stand even if the windows' teardown fails
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::ScreenBench bench(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--scale-only")))
+        return compareListSizes();
     if (!bench.start(0))
         return 1;
     TForm1 &form = *bench.form;
@@ -181,5 +278,5 @@ int main(int argc, char **argv)
     std::printf("first paint after a load (decodes and scales the visible pictures): %.2f ms\n", firstPaintMs);
     grid->setTable(&withPictures);
 
-    return 0;
+    return compareListSizes();
 }

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSet>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,27 +44,6 @@ const ListKind &kindOf(PromotedList which)
     return which == PromotedList::NewItems ? newItems : campaign;
 }
 
-// Rows of one part kind carry the same picture bytes, each row its own copy
-// as the reply decodes; one buffer per distinct picture keeps a long list's
-// memory to its distinct pictures.
-void ShareEqualPictures(MemTable &list)
-{
-    const int column = list.fieldIndex(QStringLiteral("RESIMVER"));
-    if (column < 0)
-        return;
-    QSet<QByteArray> distinct;
-    for (int r = 0; r < list.recordCount(); ++r) {
-        const QByteArray bytes = list.value(r, column).toByteArray();
-        if (bytes.isEmpty())
-            continue;
-        const auto seen = distinct.constFind(bytes);
-        if (seen == distinct.cend())
-            distinct.insert(bytes);
-        else if (seen->constData() != bytes.constData())
-            list.setValue(r, column, *seen);
-    }
-}
-
 // The worker's part of a load: the clone opened with the retrying open
 // (without its final message; the page shows its own), the list as the
 // server defines it, floating-point columns in the display format.
@@ -82,7 +60,6 @@ bool LoadPromoted(ServiceConnection &clone, PromotedList which, int carino, int 
             into.assignPacket(*packet);
         else
             into.open();
-        ShareEqualPictures(into);
         ApplyFloatDisplayFormat(into);
         return true;
     } catch (const std::exception &) {

@@ -43,7 +43,7 @@ bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
         return false;
     }
     static const QRegularExpression listening(QStringLiteral("listening on (\\d+)"));
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(m_startTimeoutMs);
     m_process.setReadChannel(QProcess::StandardError);
     for (;;) {
         m_stderr += m_process.readAllStandardError();

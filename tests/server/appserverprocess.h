@@ -35,6 +35,9 @@ public:
     void killNow();
     // The open-file limit (soft and hard) the server starts under.
     void setOpenFileLimit(quint64 limit);
+    // How long start() waits for the server to listen (a demo fill of a
+    // million stocks takes minutes).
+    void setStartTimeoutMs(int ms) { m_startTimeoutMs = ms; }
     // False when the process still runs after timeoutMs.
     bool waitForExit(int timeoutMs);
 
@@ -59,6 +62,7 @@ private:
     QByteArray m_stderr;
     QHash<QString, Login> m_logins;
     QString m_database = QStringLiteral(":memory:");
+    int m_startTimeoutMs = 30000;
 };
 
 // What `ravel-appserver --db FILE --outbox` lists; "failed: " and the
