@@ -6,17 +6,14 @@
 //
 // Then the search's growth with the catalogue: a search for one part code
 // and one for one OE number on 1,000,000 stocks against 20,000, through the
-// handler on each database. The demo databases are filled once by the real
-// server into a cache folder (keyed by stock count and schema version) and
-// reused: a million stocks take minutes to fill.
+// handler on each database (bench::cachedDemoDatabase, filled once; the
+// searches change nothing in it).
 
 #include "benchserver.h"
 #include "benchsupport.h"
 
-#include "appserverprocess.h"
 #include "server/allmethods.h"
 #include "server/methoddispatcher.h"
-#include "server/sqlite/schema.h"
 #include "server/sqlite/sqlitecatalogstore.h"
 #include "server/sqlite/sqlitesession.h"
 #include "server/sqlite/sqlitestorage.h"
@@ -27,11 +24,6 @@
 #include "service/serviceconnection.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -95,57 +87,6 @@ QString wordNear(const QSqlDatabase &db, int target)
         }
     }
     return best;
-}
-
-// A demo database of `stocks` stocks in the cache folder, filled by the real
-// server when it is not there yet; empty with *error set on failure.
-QString cachedDemoDatabase(int stocks, QString *error)
-{
-    const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
-    QDir().mkpath(folder);
-    const QString file = QStringLiteral("%1/demo-%2-stocks-schema-%3.db")
-                             .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
-    if (QFileInfo::exists(file))
-        return file;
-    const QString partial = file + QStringLiteral(".filling");
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(partial + suffix);
-    std::printf("filling %s (once)...\n", qPrintable(file));
-    std::fflush(stdout);
-    QProcess filler;
-    filler.setProgram(test::AppServerProcess::binary());
-    filler.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), partial,
-                         QStringLiteral("--demo"), QStringLiteral("--stocks"), QString::number(stocks)});
-    filler.setProcessChannelMode(QProcess::MergedChannels);
-    filler.start();
-    filler.waitForStarted();
-    // The fill is committed before the server listens.
-    QByteArray output;
-    const QDeadlineTimer deadline(std::chrono::hours(1));
-    while (!output.contains("listening on")) {
-        if (filler.state() != QProcess::Running || deadline.hasExpired()) {
-            *error = QStringLiteral("demo fill failed: ") + QString::fromUtf8(output);
-            return {};
-        }
-        filler.waitForReadyRead(1000);
-        output += filler.readAll();
-    }
-    filler.kill();
-    filler.waitForFinished();
-    {
-        // The file alone is the database: the write-ahead log folded in.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checkpoint"));
-        db.setDatabaseName(partial);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("checkpoint"));
-    if (!QFile::rename(partial, file)) {
-        *error = QStringLiteral("cannot keep ") + file;
-        return {};
-    }
-    return file;
 }
 
 // The handler of one database in this process, called as a signed-in
@@ -215,8 +156,8 @@ bool benchGrowth()
     constexpr int kSmall = 20000;
     constexpr int kLarge = 1000000;
     QString error;
-    const QString smallFile = cachedDemoDatabase(kSmall, &error);
-    const QString largeFile = smallFile.isEmpty() ? QString() : cachedDemoDatabase(kLarge, &error);
+    const QString smallFile = bench::cachedDemoDatabase(kSmall, &error);
+    const QString largeFile = smallFile.isEmpty() ? QString() : bench::cachedDemoDatabase(kLarge, &error);
     if (largeFile.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
@@ -285,13 +226,16 @@ int main(int argc, char **argv)
     wordQuery.foldedTokens = server::foldedTokens(word);
     const QList<Case> cases{{word, wordQuery, 21}, {QStringLiteral(" "), server::StockQuery{}, 15}};
     for (const Case &c : cases) {
+        // The statement the server runs: limited to one row more than it answers.
+        server::StockQuery served = c.query;
+        served.limit = server::SearchLimits::kDefaultMaxRows + 1;
         QVariantList binds;
-        const QString sql = server::SqliteCatalogStore::findStocksSql(c.query, &binds);
+        const QString sql = server::SqliteCatalogStore::findStocksSql(served, &binds);
         int direct = 0;
-        int served = 0;
+        int rows = 0;
         const auto [directMs, servedMs] = bench::pairedMediansMs(
             c.runs, [&] { direct = runDirect(db, sql, binds); },
-            [&] { served = client.StokAraGetir(c.text, std::make_unique<TSonucBilgisi>(me))->recordCount(); });
+            [&] { rows = client.StokAraGetir(c.text, std::make_unique<TSonucBilgisi>(me))->recordCount(); });
         CallRequest request;
         request.commandText = QStringLiteral("TServerMethods1.StokAraGetir");
         request.params = {WireValue::string(c.text), WireValue::obj(Marshal(me))};
@@ -302,7 +246,7 @@ int main(int argc, char **argv)
         const double encodeMs = bench::medianMs(c.runs, [&] { bytes = encodeReply(reply).size(); });
         const QByteArray body = encodeReply(reply);
         const double decodeMs = bench::medianMs(c.runs, [&] { decodeReply(body); });
-        std::printf("\nStokAraGetir \"%s\": %d rows (direct SQL %d rows)\n", qPrintable(c.text), served, direct);
+        std::printf("\nStokAraGetir \"%s\": %d rows (direct SQL %d rows)\n", qPrintable(c.text), rows, direct);
         std::printf("server side: handler %.2f ms, encode %.2f ms (%lld bytes); client decode %.2f ms:"
                     " %.0f %% of the call\n",
                     handlerMs, encodeMs, qint64(bytes), decodeMs,
