@@ -196,6 +196,37 @@ void CborReader::skip(int depth)
     }
 }
 
+void CborReader::skipRow()
+{
+    if (major() != 4) {
+        skip();
+        return;
+    }
+    const Head row = head();
+    if (row.value > quint64(m_end - m_p))
+        fail("count beyond the body");
+    for (quint64 i = 0; i < row.value; ++i) {
+        if (m_p >= m_end)
+            fail("data ends too early");
+        const uchar initial = uchar(*m_p);
+        const int m = initial >> 5;
+        const int minor = initial & 0x1F;
+        if (m >= 4 && m <= 6) {
+            skip(1);
+            continue;
+        }
+        if (minor > 27) {
+            head();   // raises the head's fault
+            continue;
+        }
+        if (m != 2 && m != 3) {
+            take(minor < 24 ? 1 : 1 + (quint64(1) << (minor - 24)));
+            continue;
+        }
+        take(head().value);
+    }
+}
+
 namespace {
 void spend(quint64 *budget, quint64 n)
 {

@@ -51,6 +51,9 @@ public:
     quint64 array();          // consumes the head, gives the element count
     quint64 map();            // consumes the head, gives the pair count
     void skip(int depth = 0);   // any element, without building it
+    // The same for a table row: an array of scalars is stepped over in one
+    // loop; anything else goes through skip(), with its faults.
+    void skipRow();
     // Builds any element within the bounds above; every array element and
     // map member (key and value) is taken from *budget, and a value that
     // needs more than is left is refused.

@@ -51,10 +51,16 @@ void CborWriter::text(QLatin1StringView s)
     m_out.append(s.data(), s.size());
 }
 
-void CborWriter::bytes(const QByteArray &b)
+void CborWriter::utf8(QByteArrayView s)
+{
+    head(3, quint64(s.size()));
+    m_out.append(s.data(), s.size());
+}
+
+void CborWriter::bytes(QByteArrayView b)
 {
     head(2, quint64(b.size()));
-    m_out.append(b);
+    m_out.append(b.data(), b.size());
 }
 
 void CborWriter::integer(qint64 v)

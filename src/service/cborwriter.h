@@ -14,7 +14,9 @@ public:
 
     void text(QStringView s);
     void text(QLatin1StringView s);
-    void bytes(const QByteArray &b);
+    // Text already in UTF-8.
+    void utf8(QByteArrayView s);
+    void bytes(QByteArrayView b);
     void integer(qint64 v);
     void real(double v);
     void boolean(bool v) { m_out.append(char(v ? 0xF5 : 0xF4)); }

@@ -1,5 +1,7 @@
 #include "memtable.h"
 
+#include "backgroundrelease.h"
+
 namespace ravel {
 
 const char *const MemTable::kColumnClashMessage =
@@ -35,6 +37,17 @@ bool fieldTypeFromName(const QString &name, FieldType *out)
     return false;
 }
 
+namespace {
+// Below this, freeing on the caller's thread costs less than handing over.
+constexpr qsizetype kBackgroundReleaseBytes = 1024 * 1024;
+} // namespace
+
+MemTable::~MemTable()
+{
+    if (m_rowCount > 0 && cellMemoryBytes() >= kBackgroundReleaseBytes)
+        ReleaseInBackground(std::move(m_columns));
+}
+
 int MemTable::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
@@ -46,8 +59,9 @@ int MemTable::fieldIndex(const QString &name) const
 void MemTable::addField(const QString &name, FieldType type)
 {
     m_fields.append(FieldDef{name, type, QString()});
-    for (Row &r : m_rows)
-        r.append(QVariant());
+    TableColumn column(type);
+    column.resize(m_rowCount);
+    m_columns.append(std::move(column));
 }
 
 void MemTable::setDisplayFormat(int column, const QString &format)
@@ -67,41 +81,94 @@ void MemTable::close()
     m_active = false;
 }
 
+MemTable::Row MemTable::row(int r) const
+{
+    Q_ASSERT(r >= 0 && r < m_rowCount);
+    Row out;
+    out.reserve(m_columns.size());
+    for (const TableColumn &c : m_columns)
+        out.append(c.value(r));
+    return out;
+}
+
 QVariant MemTable::value(int row, const QString &field) const
 {
     const int c = fieldIndex(field);
-    return c < 0 ? QVariant() : m_rows.at(row).at(c);
+    return c < 0 ? QVariant() : value(row, c);
 }
 
 void MemTable::setValue(int row, int column, const QVariant &v)
 {
-    m_rows[row][column] = v;
+    Q_ASSERT(row >= 0 && row < m_rowCount);
+    m_columns[column].setValue(row, v);
 }
 
-void MemTable::appendRow(Row row)
+void MemTable::appendRow(const Row &row)
 {
-    row.resize(m_fields.size());
-    m_rows.append(std::move(row));
+    const qsizetype given = row.size();
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        m_columns[c].append(c < given ? row[c] : QVariant());
+    ++m_rowCount;
     m_active = true;
     if (m_cursor < 0)
         m_cursor = 0;
 }
 
+void MemTable::reserveRows(int n)
+{
+    for (TableColumn &c : m_columns)
+        c.reserve(n);
+}
+
+qsizetype MemTable::cellMemoryBytes() const
+{
+    qsizetype bytes = 0;
+    for (const TableColumn &c : m_columns)
+        bytes += c.memoryBytes();
+    return bytes;
+}
+
+void MemTable::resetColumns()
+{
+    QList<TableColumn> old = std::move(m_columns);
+    m_columns.clear();
+    m_columns.reserve(m_fields.size());
+    for (const FieldDef &f : std::as_const(m_fields))
+        m_columns.append(TableColumn(f.type));
+    if (m_rowCount > 0) {
+        qsizetype bytes = 0;
+        for (const TableColumn &c : old)
+            bytes += c.memoryBytes();
+        if (bytes >= kBackgroundReleaseBytes)
+            ReleaseInBackground(std::move(old));
+    }
+    m_rowCount = 0;
+}
+
 void MemTable::clearRows()
 {
-    m_rows.clear();
+    resetColumns();
     m_cursor = -1;
     m_truncated = false;
 }
 
+void MemTable::setColumns(QList<TableColumn> columns)
+{
+    Q_ASSERT(columns.size() == m_fields.size());
+    resetColumns();
+    m_columns = std::move(columns);
+    m_rowCount = m_columns.isEmpty() ? 0 : int(m_columns.first().size());
+    m_cursor = m_rowCount == 0 ? -1 : 0;
+}
+
 void MemTable::setRecNo(int r)
 {
-    m_cursor = m_rows.isEmpty() ? -1 : qBound(0, r, recordCount());
+    m_cursor = m_rowCount == 0 ? -1 : qBound(0, r, recordCount());
 }
 
 void MemTable::first()
 {
-    m_cursor = m_rows.isEmpty() ? -1 : 0;
+    m_cursor = m_rowCount == 0 ? -1 : 0;
 }
 
 void MemTable::next()
@@ -115,8 +182,9 @@ bool MemTable::locate(const QString &field, const QVariant &value)
     const int c = fieldIndex(field);
     if (c < 0)
         return false;
+    const TableColumn &column = m_columns.at(c);
     for (int r = 0; r < recordCount(); ++r) {
-        if (m_rows[r][c] == value) {
+        if (column.value(r) == value) {
             m_cursor = r;
             return true;
         }
@@ -129,7 +197,7 @@ QVariant MemTable::fieldValue(const QString &field) const
     const int c = fieldIndex(field);
     if (c < 0 || eof())
         return QVariant();
-    return m_rows[m_cursor][c];
+    return value(m_cursor, c);
 }
 
 void MemTable::copyFromReader(const MemTable &reader)
@@ -143,29 +211,25 @@ void MemTable::copyFromReader(const MemTable &reader)
     for (int i = prescribed; i < reader.fieldCount(); ++i)
         m_fields.append(FieldDef{reader.m_fields[i].name, reader.m_fields[i].type, QString()});
 
-    clearRows();
-    m_rows.reserve(reader.recordCount());
-    if (reader.fieldCount() == fieldCount()) {
-        m_rows = reader.m_rows;   // shares the row storage until either side writes
-    } else {
-        for (const Row &r : reader.m_rows) {
-            Row copy = r;
-            copy.resize(m_fields.size());
-            m_rows.append(std::move(copy));
-        }
+    // The reader's cells are shared, not copied; prescribed columns the
+    // reader lacks are all null.
+    QList<TableColumn> columns = reader.m_columns;
+    for (int i = reader.fieldCount(); i < fieldCount(); ++i) {
+        TableColumn empty(m_fields[i].type);
+        empty.resize(reader.m_rowCount);
+        columns.append(std::move(empty));
     }
+    setColumns(std::move(columns));
     m_truncated = reader.m_truncated;
     m_active = true;
-    m_cursor = m_rows.isEmpty() ? -1 : 0;
 }
 
 void MemTable::assignPacket(const MemTable &packet)
 {
     m_fields = packet.m_fields;
-    m_rows = packet.m_rows;
+    setColumns(packet.m_columns);
     m_truncated = packet.m_truncated;
     m_active = true;
-    m_cursor = m_rows.isEmpty() ? -1 : 0;
 }
 
 void ApplyFloatDisplayFormat(MemTable &table)

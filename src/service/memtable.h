@@ -3,6 +3,13 @@
 // cursor and a display format per column. Filled from server results by the
 // reader copy (columns of the first fill kept, rows replaced) or by assigning
 // a data packet (columns and rows replaced).
+//
+// Cells are held column by column in their types (tablecolumn.h); rows go in
+// and come out as QVariants. Copies share the cells until either side
+// writes, and a large table's cells are freed on a worker thread.
+
+#include "fieldtype.h"
+#include "tablecolumn.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +18,6 @@
 #include <stdexcept>
 
 namespace ravel {
-
-enum class FieldType { Integer, Int64, Float, Currency, Bcd, String, Boolean, Date, DateTime, Blob };
 
 QString fieldTypeName(FieldType t);            // "integer", "float", ... (wire and ravel-call)
 bool fieldTypeFromName(const QString &name, FieldType *out);
@@ -30,9 +35,14 @@ public:
 
 class MemTable {
 public:
-    using Row = QVector<QVariant>;
+    using Row = QVector<QVariant>;   // one row's cells, handed in or out by value
 
     MemTable() = default;
+    MemTable(const MemTable &) = default;
+    MemTable(MemTable &&) = default;
+    MemTable &operator=(const MemTable &) = default;
+    MemTable &operator=(MemTable &&) = default;
+    ~MemTable();
 
     // Columns.
     const QList<FieldDef> &fields() const { return m_fields; }
@@ -48,14 +58,22 @@ public:
     void close();                                        // drops rows, keeps columns
 
     // Rows.
-    int recordCount() const { return int(m_rows.size()); }
-    const Row &row(int r) const { return m_rows.at(r); }
-    const QVariant &value(int row, int column) const { return m_rows.at(row).at(column); }
+    int recordCount() const { return m_rowCount; }
+    Row row(int r) const;
+    QVariant value(int row, int column) const { return m_columns.at(column).value(row); }
     QVariant value(int row, const QString &field) const;
     void setValue(int row, int column, const QVariant &v);
-    void appendRow(Row row);                              // padded or cut to the column count
-    void reserveRows(int n) { m_rows.reserve(n); }
+    void appendRow(const Row &row);                       // padded or cut to the column count
+    void reserveRows(int n);
     void clearRows();                                    // also clears truncated()
+
+    // The cells of a column, for the codec and for sorting.
+    const TableColumn &column(int c) const { return m_columns.at(c); }
+    // Replaces the rows by columns filled elsewhere: one per field, of the
+    // field's type, all of one length.
+    void setColumns(QList<TableColumn> columns);
+    // Bytes the cells take (capacity included), for measuring.
+    qsizetype cellMemoryBytes() const;
 
     // The server cut this result at its row limit: there are more rows
     // than the table holds.
@@ -81,8 +99,11 @@ public:
     static const char *const kColumnClashMessage;
 
 private:
+    void resetColumns();
+
     QList<FieldDef> m_fields;
-    QVector<Row> m_rows;
+    QList<TableColumn> m_columns;   // one per field
+    int m_rowCount = 0;
     int m_cursor = -1;
     bool m_active = false;
     bool m_truncated = false;

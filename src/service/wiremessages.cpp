@@ -52,6 +52,33 @@ void writeCell(CborWriter &w, FieldType type, const QVariant &v)
     }
 }
 
+// A cell straight from the column's storage; a column whose cells are not
+// of the field's type (a reader copied into other columns, plain QVariants)
+// goes through the value.
+void writeCell(CborWriter &w, FieldType type, const TableColumn &column, int r)
+{
+    if (!column.typed() || column.type() != type) {
+        writeCell(w, type, column.value(r));
+        return;
+    }
+    if (column.isNull(r)) {
+        w.null();
+        return;
+    }
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Int64: w.integer(column.integerAt(r)); break;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd: w.real(column.realAt(r)); break;
+    case FieldType::Boolean: w.boolean(column.booleanAt(r)); break;
+    case FieldType::Date: w.text(QDate::fromJulianDay(column.integerAt(r)).toString(Qt::ISODate)); break;
+    case FieldType::DateTime: w.text(column.dateTimeAt(r).toString(Qt::ISODateWithMs)); break;
+    case FieldType::Blob: w.bytes(column.bytesAt(r)); break;
+    case FieldType::String: w.utf8(column.bytesAt(r)); break;
+    }
+}
+
 constexpr int kSplitRows = 4000;
 
 void writeRows(CborWriter &w, const MemTable &t, int from, int to)
@@ -60,11 +87,11 @@ void writeRows(CborWriter &w, const MemTable &t, int from, int to)
     // instead of being copied at every doubling.
     w.reserve(qsizetype(to - from) * (1 + 10 * t.fieldCount()));
     const auto &fields = t.fields();
+    const int columns = t.fieldCount();
     for (int r = from; r < to; ++r) {
-        const MemTable::Row &row = t.row(r);
-        w.array(quint64(row.size()));
-        for (int c = 0; c < row.size(); ++c)
-            writeCell(w, fields[c].type, row[c]);
+        w.array(quint64(columns));
+        for (int c = 0; c < columns; ++c)
+            writeCell(w, fields[c].type, t.column(c), r);
     }
 }
 
@@ -180,66 +207,61 @@ public:
     qint64 integer() { return in.integer(); }
     bool boolean() { return in.boolean(); }
 
-    // The last text of a column: a column often repeats its value from row
-    // to row (brand, unit, group), and a repeat shares the decoded string.
-    struct LastText {
-        QByteArrayView bytes;
-        QVariant value;
-    };
-
-    QVariant textCell(LastText &last)
-    {
-        const QByteArrayView bytes = in.textBytes();
-        if (last.value.isValid() && bytes == last.bytes)
-            return last.value;
-        last.bytes = bytes;
-        last.value = QVariant(QString::fromUtf8(bytes));
-        return last.value;
-    }
-
-    QVariant cell(FieldType type, LastText &last)
+    // One cell into its column in place, without building a value.
+    void cell(TableColumn &column, FieldType type, qsizetype r)
     {
         if (in.isNull()) {
             in.null();
-            return QVariant();
+            column.setNull(r);
+            return;
         }
         switch (type) {
         case FieldType::Integer: {
             const qint64 v = in.integer();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                 fail("integer column out of range");
-            return QVariant(int(v));
+            column.setInteger(r, v);
+            break;
         }
-        case FieldType::Int64: return QVariant(in.integer());
+        case FieldType::Int64: column.setInteger(r, in.integer()); break;
         case FieldType::Float:
         case FieldType::Currency:
-        case FieldType::Bcd: return QVariant(in.number());
-        case FieldType::Boolean: return QVariant(in.boolean());
-        case FieldType::Date: return QVariant(QDate::fromString(in.text(), Qt::ISODate));
-        case FieldType::DateTime: return QVariant(QDateTime::fromString(in.text(), Qt::ISODateWithMs));
-        case FieldType::Blob: return QVariant(in.bytes());
-        case FieldType::String: return textCell(last);
+        case FieldType::Bcd: column.setReal(r, in.number()); break;
+        case FieldType::Boolean: column.setBoolean(r, in.boolean()); break;
+        case FieldType::Date: column.setInteger(r, QDate::fromString(in.text(), Qt::ISODate).toJulianDay()); break;
+        case FieldType::DateTime: column.setDateTime(r, QDateTime::fromString(in.text(), Qt::ISODateWithMs)); break;
+        case FieldType::Blob: {
+            qsizetype start, length;
+            in.bytesSpan(&start, &length);
+            column.setBytes(r, QByteArrayView(in.bytesData(start), length));
+            break;
         }
-        return QVariant();
+        case FieldType::String: column.setBytes(r, in.textBytes()); break;
+        }
     }
 
-    QVector<MemTable::Row> rows(const QList<FieldDef> &fields, quint64 count)
+    // `count` rows appended to `columns` (one per field, of the field's
+    // type), which will hold `total` rows in the end.
+    void rows(QList<TableColumn> &columns, const QList<FieldDef> &fields, quint64 count, qsizetype total)
     {
-        QVector<MemTable::Row> out;
-        out.reserve(qsizetype(count));
-        QVector<LastText> last(fields.size());
-        for (quint64 r = 0; r < count; ++r) {
-            if (in.array() != quint64(fields.size()))
+        // After the first rows the text buffers are sized for all of them:
+        // grown by doubling, they would be copied over and over.
+        constexpr qsizetype kSampleRows = 256;
+        const qsizetype n = fields.size();
+        TableColumn *cells = columns.data();
+        const qsizetype first = n == 0 ? 0 : cells[0].size();
+        const qsizetype end = first + qsizetype(count);
+        for (qsizetype c = 0; c < n; ++c)
+            cells[c].extend(qsizetype(count));
+        for (qsizetype r = first; r < end; ++r) {
+            if (r == first + kSampleRows)
+                for (qsizetype c = 0; c < n; ++c)
+                    cells[c].reserveBytesLike(kSampleRows, total);
+            if (in.array() != quint64(n))
                 fail("row does not match the columns");
-            // Cells are written in place: appending cell by cell costs a
-            // growth and detach check each, which shows on 20,000 rows.
-            MemTable::Row row(fields.size());
-            QVariant *cells = row.data();
-            for (qsizetype c = 0; c < fields.size(); ++c)
-                cells[c] = cell(fields[c].type, last[c]);
-            out.append(std::move(row));
+            for (qsizetype c = 0; c < n; ++c)
+                cell(cells[c], fields[c].type, r);
         }
-        return out;
     }
 
     std::shared_ptr<MemTable> table()
@@ -271,26 +293,32 @@ public:
         if (rowCount > quint64(in.remaining()) / (1 + columns))
             fail("row count beyond the body");
         charge(rowCount * (1 + columns));
-        t->reserveRows(int(rowCount));
         // A whole catalogue is decoded in two halves at once, the second
         // half's reader skimming over the first to find its start. Rows were
         // charged above. A fault the skim meets comes first, as it would
         // reading in order.
         const CborReader start = in.fork();
         CborReader end = start;
-        QVector<MemTable::Row> halves[2];
+        // The first half's columns are reserved for all the rows, so that
+        // the second half's are appended without moving them.
+        QList<TableColumn> halves[2];
+        for (QList<TableColumn> &half : halves)
+            for (const FieldDef &f : std::as_const(fields))
+                half.append(TableColumn(f.type));
         std::exception_ptr skimError;
         try {
             RunInTwoHalves(int(rowCount), kSplitRows, [&](int from, int to, int part) {
+                for (TableColumn &c : halves[part])
+                    c.reserve(part == 0 ? qsizetype(rowCount) : to - from);
                 Reader reader(start, 0);
                 try {
                     for (int r = 0; r < from; ++r)
-                        reader.in.skip();
+                        reader.in.skipRow();
                 } catch (...) {
                     skimError = std::current_exception();
                     return;
                 }
-                halves[part] = reader.rows(fields, quint64(to - from));
+                reader.rows(halves[part], fields, quint64(to - from), part == 0 ? qsizetype(rowCount) : to - from);
                 if (to == int(rowCount))
                     end = reader.in;
             });
@@ -301,9 +329,11 @@ public:
         if (skimError)
             std::rethrow_exception(skimError);
         in.catchUp(end);
-        for (QVector<MemTable::Row> &part : halves)
-            for (MemTable::Row &row : part)
-                t->appendRow(std::move(row));
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            halves[0][c].appendColumn(halves[1][c]);
+            halves[0][c].squeeze();
+        }
+        t->setColumns(std::move(halves[0]));
         if (parts == 3)
             tableProperties(*t);
         t->open();

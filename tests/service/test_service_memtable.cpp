@@ -1,5 +1,6 @@
 #include "service/memtable.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace ravel;
@@ -164,6 +165,71 @@ private slots:
         for (t.first(); !t.eof(); t.next())
             ++seen;
         QCOMPARE(seen, 3);
+    }
+
+    // Cells are stored by the column's type; whatever a caller stores comes
+    // back as it was, of its own type, a value of another type included
+    // (the column then keeps plain values), and nulls stay null.
+    void cellsComeBackAsStored_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantList>("values");
+        const QDateTime at(QDate(2026, 1, 2), QTime(3, 4, 5, 6));
+        QTest::newRow("integer") << int(FieldType::Integer) << QVariantList{1, QVariant(), -7, 1 << 30};
+        QTest::newRow("int64") << int(FieldType::Int64) << QVariantList{qlonglong(1) << 40, QVariant(), qlonglong(-1)};
+        QTest::newRow("float") << int(FieldType::Float) << QVariantList{12.5, QVariant(), -0.25};
+        QTest::newRow("boolean") << int(FieldType::Boolean) << QVariantList{true, false, QVariant()};
+        QTest::newRow("date") << int(FieldType::Date) << QVariantList{QDate(2026, 12, 13), QVariant(), QDate()};
+        QTest::newRow("datetime") << int(FieldType::DateTime) << QVariantList{at, QVariant(), QDateTime()};
+        QTest::newRow("string") << int(FieldType::String)
+                                << QVariantList{"Yağ Filtresi", "", QVariant(), "Yağ Filtresi", "ŞĞÜİ"};
+        QTest::newRow("blob") << int(FieldType::Blob) << QVariantList{QByteArray("\x00\x01", 2), QVariant(), QByteArray()};
+        QTest::newRow("integer column, other types")
+            << int(FieldType::Integer) << QVariantList{1, 2.5, "x", qlonglong(5), QVariant()};
+        QTest::newRow("string column, a number first")
+            << int(FieldType::String) << QVariantList{7, "ADET", QVariant(QMetaType::fromType<QString>())};
+    }
+    void cellsComeBackAsStored()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantList, values);
+        MemTable t;
+        t.addField("A", FieldType(type));
+        t.addField("B", FieldType::Integer);
+        for (const QVariant &v : values)
+            t.appendRow({v, 0});
+        const auto check = [&](const MemTable &table) {
+            QCOMPARE(table.recordCount(), int(values.size()));
+            for (int r = 0; r < values.size(); ++r) {
+                QCOMPARE(table.value(r, 0), values[r]);
+                QCOMPARE(table.value(r, 0).typeId(), values[r].typeId());
+                QCOMPARE(table.value(r, 0).isNull(), values[r].isNull());
+                QCOMPARE(table.row(r), MemTable::Row({values[r], 0}));
+            }
+        };
+        check(t);
+
+        // A copy shares the cells until one side writes; each then keeps its own.
+        MemTable copy;
+        copy.assignPacket(t);
+        for (int r = 0; r < values.size(); ++r)
+            copy.setValue(r, 0, values[values.size() - 1 - r]);
+        check(t);
+        for (int r = 0; r < values.size(); ++r)
+            QCOMPARE(copy.value(r, 0), values[values.size() - 1 - r]);
+
+        // A column added to a filled table is null in every row.
+        t.addField("C", FieldType::String);
+        for (int r = 0; r < values.size(); ++r)
+            QVERIFY(t.value(r, 2).isNull());
+    }
+
+    // A short row is padded with nulls, a long one cut.
+    void rowsArePaddedOrCut()
+    {
+        MemTable t = tableOf({{"A", FieldType::Integer}, {"B", FieldType::String}}, {{1}, {2, "x", 3}});
+        QCOMPARE(t.row(0), MemTable::Row({1, QVariant()}));
+        QCOMPARE(t.row(1), MemTable::Row({2, "x"}));
     }
 };
 

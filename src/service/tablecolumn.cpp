@@ -1,0 +1,390 @@
+#include "tablecolumn.h"
+
+#include <QDate>
+#include <QHashFunctions>
+#include <cstring>
+
+namespace ravel {
+
+namespace {
+// Texts longer than this are rarely repeated (names, notes): not worth
+// hashing.
+constexpr qsizetype kShareLimit = 40;
+constexpr size_t kRecentSlots = 256;
+// Lookups after which a column that found fewer than one text in eight
+// there stops looking.
+constexpr int kShareTrial = 2048;
+
+// The metatype a typed column gives back, by its storage of the type.
+QMetaType::Type metaTypeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return QMetaType::Int;
+    case FieldType::Int64: return QMetaType::LongLong;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd: return QMetaType::Double;
+    case FieldType::Boolean: return QMetaType::Bool;
+    case FieldType::Date: return QMetaType::QDate;
+    case FieldType::DateTime: return QMetaType::QDateTime;
+    case FieldType::Blob: return QMetaType::QByteArray;
+    case FieldType::String: return QMetaType::QString;
+    }
+    return QMetaType::UnknownType;
+}
+
+// FNV-1a: short codes and names hash in a few nanoseconds.
+size_t slotOf(QByteArrayView b)
+{
+    quint32 h = 2166136261u;
+    for (char c : b)
+        h = (h ^ quint8(c)) * 16777619u;
+    return (h ^ (h >> 16)) % kRecentSlots;
+}
+} // namespace
+
+TableColumn::TableColumn(FieldType type) : m_type(type), m_storage(storageOf(type)) {}
+
+TableColumn::Storage TableColumn::storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return Storage::Int32;
+    case FieldType::Int64:
+    case FieldType::Date: return Storage::Int64;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd: return Storage::Real;
+    case FieldType::Boolean: return Storage::Flag;
+    case FieldType::DateTime: return Storage::DateTime;
+    case FieldType::String:
+    case FieldType::Blob: return Storage::Bytes;
+    }
+    return Storage::Bytes;
+}
+
+void TableColumn::reserve(qsizetype rows)
+{
+    if (m_isVariant) {
+        m_variants.reserve(rows);
+        return;
+    }
+    switch (m_storage) {
+    case Storage::Int32: m_int32s.reserve(rows); break;
+    case Storage::Int64: m_int64s.reserve(rows); break;
+    case Storage::Real: m_reals.reserve(rows); break;
+    case Storage::Flag: m_flags.reserve(rows); break;
+    case Storage::DateTime: m_dateTimes.reserve(rows); break;
+    case Storage::Bytes: m_spans.reserve(rows); break;
+    }
+}
+
+void TableColumn::resize(qsizetype rows)
+{
+    if (rows >= m_size) {
+        reserve(rows);
+        while (m_size < rows)
+            appendNull();
+        return;
+    }
+    m_size = rows;
+    if (!m_nulls.empty())
+        m_nulls.resize(size_t(rows));
+    m_variants.resize(m_isVariant ? rows : 0);
+    if (m_isVariant)
+        return;
+    switch (m_storage) {
+    case Storage::Int32: m_int32s.resize(rows); break;
+    case Storage::Int64: m_int64s.resize(rows); break;
+    case Storage::Real: m_reals.resize(rows); break;
+    case Storage::Flag: m_flags.resize(rows); break;
+    case Storage::DateTime: m_dateTimes.resize(rows); break;
+    case Storage::Bytes: m_spans.resize(rows); break;
+    }
+}
+
+void TableColumn::squeeze()
+{
+    if (m_bytes.capacity() > m_bytes.size() + m_bytes.size() / 8)
+        m_bytes.squeeze();
+    m_recent.clear();
+    m_recent.shrink_to_fit();
+}
+
+qsizetype TableColumn::memoryBytes() const
+{
+    return m_int32s.capacity() * qsizetype(sizeof(qint32)) + m_int64s.capacity() * qsizetype(sizeof(qint64))
+         + m_reals.capacity() * qsizetype(sizeof(double)) + m_flags.capacity()
+         + m_dateTimes.capacity() * qsizetype(sizeof(QDateTime)) + m_spans.capacity() * qsizetype(sizeof(Span))
+         + m_bytes.capacity() + qsizetype(m_recent.capacity() * sizeof(Span)) + qsizetype(m_nulls.capacity() / 8)
+         + m_variants.capacity() * qsizetype(sizeof(QVariant));
+}
+
+void TableColumn::extend(qsizetype rows)
+{
+    Q_ASSERT(!m_isVariant);
+    const qsizetype size = m_size + rows;
+    if (!m_nulls.empty())
+        m_nulls.resize(size_t(size), false);
+    switch (m_storage) {
+    case Storage::Int32: m_int32s.resize(size); break;
+    case Storage::Int64: m_int64s.resize(size); break;
+    case Storage::Real: m_reals.resize(size); break;
+    case Storage::Flag: m_flags.resize(size); break;
+    case Storage::DateTime: m_dateTimes.resize(size); break;
+    case Storage::Bytes: m_spans.resize(size); break;
+    }
+    m_size = size;
+}
+
+void TableColumn::reserveBytesLike(qsizetype written, qsizetype rows)
+{
+    if (m_storage != Storage::Bytes || written <= 0 || m_bytes.isEmpty())
+        return;
+    const double perRow = double(m_bytes.size()) / double(written);
+    m_bytes.reserve(qsizetype(perRow * double(rows) * 1.125) + 64);
+}
+
+qint64 TableColumn::integerAt(qsizetype row) const
+{
+    return m_storage == Storage::Int32 ? qint64(m_int32s[row]) : m_int64s[row];
+}
+
+QVariant TableColumn::value(qsizetype row) const
+{
+    if (m_isVariant)
+        return m_variants.at(row);
+    Q_ASSERT(row >= 0 && row < m_size);
+    if (isNull(row))
+        return QVariant();
+    switch (m_type) {
+    case FieldType::Integer: return QVariant(m_int32s[row]);
+    case FieldType::Int64: return QVariant(m_int64s[row]);
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd: return QVariant(m_reals[row]);
+    case FieldType::Boolean: return QVariant(m_flags[row] != 0);
+    case FieldType::Date: return QVariant(QDate::fromJulianDay(m_int64s[row]));
+    case FieldType::DateTime: return QVariant(m_dateTimes[row]);
+    case FieldType::Blob: return QVariant(bytesAt(row).toByteArray());
+    case FieldType::String: {
+        const QByteArrayView b = bytesAt(row);
+        return QVariant(QString::fromUtf8(b.data(), b.size()));
+    }
+    }
+    return QVariant();
+}
+
+bool TableColumn::holdsExactly(const QVariant &v) const
+{
+    return !v.isValid() || (!v.isNull() && v.typeId() == metaTypeOf(m_type));
+}
+
+void TableColumn::toVariants()
+{
+    QVector<QVariant> all;
+    all.reserve(qMax(m_size, m_int32s.capacity() + m_int64s.capacity() + m_reals.capacity() + m_flags.capacity()
+                                 + m_dateTimes.capacity() + m_spans.capacity()));
+    for (qsizetype r = 0; r < m_size; ++r)
+        all.append(value(r));
+    *this = TableColumn(m_type);
+    m_isVariant = true;
+    m_size = all.size();
+    m_variants = std::move(all);
+}
+
+void TableColumn::markNull(bool null)
+{
+    if (m_nulls.empty()) {
+        if (!null)
+            return;
+        m_nulls.assign(size_t(m_size), false);
+    }
+    m_nulls.push_back(null);
+}
+
+void TableColumn::appendNull()
+{
+    if (m_isVariant) {
+        m_variants.append(QVariant());
+        ++m_size;
+        return;
+    }
+    markNull(true);
+    switch (m_storage) {
+    case Storage::Int32: m_int32s.append(0); break;
+    case Storage::Int64: m_int64s.append(0); break;
+    case Storage::Real: m_reals.append(0); break;
+    case Storage::Flag: m_flags.append(0); break;
+    case Storage::DateTime: m_dateTimes.append(QDateTime()); break;
+    case Storage::Bytes: m_spans.append(Span()); break;
+    }
+    ++m_size;
+}
+
+void TableColumn::appendInteger(qint64 v)
+{
+    markNull(false);
+    if (m_storage == Storage::Int32)
+        m_int32s.append(qint32(v));
+    else
+        m_int64s.append(v);
+    ++m_size;
+}
+
+void TableColumn::appendReal(double v)
+{
+    markNull(false);
+    m_reals.append(v);
+    ++m_size;
+}
+
+void TableColumn::appendBoolean(bool v)
+{
+    markNull(false);
+    m_flags.append(v ? 1 : 0);
+    ++m_size;
+}
+
+void TableColumn::appendDateTime(const QDateTime &v)
+{
+    markNull(false);
+    m_dateTimes.append(v);
+    ++m_size;
+}
+
+void TableColumn::appendBytes(QByteArrayView bytes)
+{
+    markNull(false);
+    m_spans.append(storeBytes(bytes));
+    ++m_size;
+}
+
+TableColumn::Span TableColumn::storeBytes(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return Span();
+    Span *recent = nullptr;
+    const bool sharing = m_shareLookups < kShareTrial || m_shareHits * 8 >= m_shareLookups;
+    if (bytes.size() <= kShareLimit && sharing) {
+        if (m_recent.empty())
+            m_recent.resize(kRecentSlots);
+        recent = &m_recent[slotOf(bytes)];
+        if (m_shareLookups < kShareTrial)
+            ++m_shareLookups;
+        if (recent->length == quint32(bytes.size())
+            && std::memcmp(m_bytes.constData() + recent->offset, bytes.data(), size_t(bytes.size())) == 0) {
+            if (m_shareHits < kShareTrial)
+                ++m_shareHits;
+            return *recent;
+        }
+    }
+    const Span s{quint32(m_bytes.size()), quint32(bytes.size())};
+    m_bytes.append(bytes.data(), bytes.size());
+    if (recent)
+        *recent = s;
+    return s;
+}
+
+void TableColumn::appendTyped(const QVariant &v)
+{
+    if (!v.isValid()) {
+        appendNull();
+        return;
+    }
+    switch (m_type) {
+    case FieldType::Integer: appendInteger(*static_cast<const int *>(v.constData())); break;
+    case FieldType::Int64: appendInteger(*static_cast<const qlonglong *>(v.constData())); break;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd: appendReal(*static_cast<const double *>(v.constData())); break;
+    case FieldType::Boolean: appendBoolean(*static_cast<const bool *>(v.constData())); break;
+    case FieldType::Date: appendInteger(static_cast<const QDate *>(v.constData())->toJulianDay()); break;
+    case FieldType::DateTime: appendDateTime(*static_cast<const QDateTime *>(v.constData())); break;
+    case FieldType::Blob: appendBytes(*static_cast<const QByteArray *>(v.constData())); break;
+    case FieldType::String: appendBytes(static_cast<const QString *>(v.constData())->toUtf8()); break;
+    }
+}
+
+void TableColumn::append(const QVariant &v)
+{
+    if (!m_isVariant && !holdsExactly(v))
+        toVariants();
+    if (m_isVariant) {
+        m_variants.append(v);
+        ++m_size;
+        return;
+    }
+    appendTyped(v);
+}
+
+void TableColumn::setValue(qsizetype row, const QVariant &v)
+{
+    Q_ASSERT(row >= 0 && row < m_size);
+    if (!m_isVariant && !holdsExactly(v))
+        toVariants();
+    if (m_isVariant) {
+        m_variants[row] = v;
+        return;
+    }
+    // Append the value, then move it into place: one path for every type.
+    appendTyped(v);
+    const qsizetype last = m_size - 1;
+    if (!m_nulls.empty()) {
+        m_nulls[size_t(row)] = m_nulls[size_t(last)];
+        m_nulls.pop_back();
+    }
+    switch (m_storage) {
+    case Storage::Int32: m_int32s[row] = m_int32s.takeLast(); break;
+    case Storage::Int64: m_int64s[row] = m_int64s.takeLast(); break;
+    case Storage::Real: m_reals[row] = m_reals.takeLast(); break;
+    case Storage::Flag: m_flags[row] = m_flags.takeLast(); break;
+    case Storage::DateTime: m_dateTimes[row] = m_dateTimes.takeLast(); break;
+    case Storage::Bytes: m_spans[row] = m_spans.takeLast(); break;
+    }
+    --m_size;
+}
+
+void TableColumn::appendColumn(const TableColumn &other)
+{
+    Q_ASSERT(other.m_type == m_type);
+    if (other.m_size == 0)
+        return;
+    if (m_isVariant || other.m_isVariant) {
+        reserve(m_size + other.m_size);
+        for (qsizetype r = 0; r < other.m_size; ++r)
+            append(other.value(r));
+        return;
+    }
+    if (!other.m_nulls.empty() || !m_nulls.empty()) {
+        if (m_nulls.empty())
+            m_nulls.assign(size_t(m_size), false);
+        if (other.m_nulls.empty())
+            m_nulls.resize(m_nulls.size() + size_t(other.m_size), false);
+        else
+            m_nulls.insert(m_nulls.end(), other.m_nulls.begin(), other.m_nulls.end());
+    }
+    switch (m_storage) {
+    case Storage::Int32: m_int32s.append(other.m_int32s); break;
+    case Storage::Int64: m_int64s.append(other.m_int64s); break;
+    case Storage::Real: m_reals.append(other.m_reals); break;
+    case Storage::Flag: m_flags.append(other.m_flags); break;
+    case Storage::DateTime: m_dateTimes.append(other.m_dateTimes); break;
+    case Storage::Bytes: {
+        const quint32 shift = quint32(m_bytes.size());
+        m_bytes.append(other.m_bytes);
+        const qsizetype at = m_spans.size();
+        m_spans.resize(at + other.m_spans.size());
+        Span *to = m_spans.data() + at;
+        for (Span s : other.m_spans) {
+            if (s.length != 0)
+                s.offset += shift;
+            *to++ = s;
+        }
+        m_recent.clear();   // its spans would point into the other column
+        break;
+    }
+    }
+    m_size += other.m_size;
+}
+
+} // namespace ravel

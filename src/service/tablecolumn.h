@@ -1,0 +1,128 @@
+#pragma once
+// The cells of one MemTable column, stored by the column's type: numbers,
+// flags and dates in plain arrays, texts (UTF-8) and blobs in one byte
+// buffer per column with an offset and a length per cell, where a text
+// repeated in the column shares its bytes. A 200,000-row search result is
+// then a few dozen allocations instead of millions of QVariants and
+// strings, and copying a table shares them all.
+//
+// A value the column's type cannot hold exactly (another type than the
+// column's, a typed null) turns the column into plain QVariants, so that a
+// caller always reads back what it stored.
+
+#include "fieldtype.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace ravel {
+
+class TableColumn {
+public:
+    explicit TableColumn(FieldType type = FieldType::String);
+
+    FieldType type() const { return m_type; }
+    qsizetype size() const { return m_size; }
+    void reserve(qsizetype rows);
+    void resize(qsizetype rows);   // pads with nulls or cuts
+    // Gives unused capacity back (after a fill whose size was guessed).
+    void squeeze();
+
+    QVariant value(qsizetype row) const;
+    void setValue(qsizetype row, const QVariant &v);
+    void append(const QVariant &v);
+    // Appends the rows of a column of the same type.
+    void appendColumn(const TableColumn &other);
+
+    // Typed cells, for the codec and for sorting. The appends take what the
+    // column's type stores: integers for Integer (in range), Int64 and Date
+    // (the Julian day), numbers for Float/Currency/Bcd, UTF-8 for String,
+    // raw bytes for Blob.
+    // False once the column holds plain QVariants (value() only).
+    bool typed() const { return !m_isVariant; }
+    bool isNull(qsizetype row) const { return !m_nulls.empty() && m_nulls[size_t(row)]; }
+    void appendNull();
+    void appendInteger(qint64 v);
+    void appendReal(double v);
+    void appendBoolean(bool v);
+    void appendDateTime(const QDateTime &v);
+    void appendBytes(QByteArrayView bytes);
+    qint64 integerAt(qsizetype row) const;
+    double realAt(qsizetype row) const { return m_reals[row]; }
+    bool booleanAt(qsizetype row) const { return m_flags[row] != 0; }
+    const QDateTime &dateTimeAt(qsizetype row) const { return m_dateTimes[row]; }
+    QByteArrayView bytesAt(qsizetype row) const
+    {
+        const Span s = m_spans[row];
+        return QByteArrayView(m_bytes.constData() + s.offset, s.length);
+    }
+
+    // The decoder's fill: `extend` adds `rows` cells at once (zero, not
+    // null), which the set functions then write in place by their row.
+    void extend(qsizetype rows);
+    // Reserves the text buffer for `rows` rows in all, reckoning from what
+    // the first `written` rows took.
+    void reserveBytesLike(qsizetype written, qsizetype rows);
+    void setNull(qsizetype row)
+    {
+        if (m_nulls.empty())
+            m_nulls.assign(size_t(m_size), false);
+        m_nulls[size_t(row)] = true;
+    }
+    void setInteger(qsizetype row, qint64 v)
+    {
+        if (m_storage == Storage::Int32)
+            m_int32s.data()[row] = qint32(v);
+        else
+            m_int64s.data()[row] = v;
+    }
+    void setReal(qsizetype row, double v) { m_reals.data()[row] = v; }
+    void setBoolean(qsizetype row, bool v) { m_flags.data()[row] = v ? 1 : 0; }
+    void setDateTime(qsizetype row, const QDateTime &v) { m_dateTimes.data()[row] = v; }
+    void setBytes(qsizetype row, QByteArrayView bytes) { m_spans.data()[row] = storeBytes(bytes); }
+
+    // Bytes held by the cells (capacity included), for measuring.
+    qsizetype memoryBytes() const;
+
+private:
+    enum class Storage { Int32, Int64, Real, Flag, Bytes, DateTime };
+    struct Span {
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
+    static Storage storageOf(FieldType type);
+    bool holdsExactly(const QVariant &v) const;
+    void toVariants();
+    void markNull(bool null);
+    void appendTyped(const QVariant &v);
+    Span storeBytes(QByteArrayView bytes);
+
+    FieldType m_type;
+    Storage m_storage;
+    bool m_isVariant = false;
+    qsizetype m_size = 0;
+    std::vector<bool> m_nulls;   // empty while the column has no null
+
+    QVector<qint32> m_int32s;
+    QVector<qint64> m_int64s;
+    QVector<double> m_reals;
+    QVector<quint8> m_flags;
+    QVector<QDateTime> m_dateTimes;
+    QVector<Span> m_spans;
+    QByteArray m_bytes;
+    // The last texts stored, by a hash of their bytes: a brand or unit
+    // repeated over thousands of rows is stored once.
+    std::vector<Span> m_recent;
+    // Texts looked up there and found: a column of distinct codes stops
+    // looking after a while.
+    int m_shareLookups = 0;
+    int m_shareHits = 0;
+
+    QVector<QVariant> m_variants;
+};
+
+} // namespace ravel
