@@ -388,6 +388,25 @@ private slots:
         QCOMPARE(f.grid->model()->sortColumn(), -1);
     }
 
+    // Texts sort in Turkish order with case ignored (dotless ı before i,
+    // Ç after C); rows whose texts compare equal keep the table's order
+    // both ways; empty texts come first.
+    void textsSortInTurkishOrderAndTiesKeepTheirOrder()
+    {
+        Fixture f;
+        const QStringList names = {"Zincir", "İç Lamba", "CAM", "ılık", "", "Işık", "Çamurluk", "dingil", "Cam"};
+        for (int i = 0; i < names.size(); ++i)
+            f.addRow(0, QStringLiteral("B%1").arg(i), names[i], "BORAN", i, i);
+        f.grid->setTable(&f.table);
+        f.grid->model()->setSort(f.col("ADI"), Qt::AscendingOrder);
+        QCOMPARE(shownColumn(*f.grid, f.col("ADI")),
+                 QStringList({"", "CAM", "Cam", "Çamurluk", "dingil", "ılık", "Işık", "İç Lamba", "Zincir"}));
+        QCOMPARE(shownColumn(*f.grid, f.col("BARKOD")).mid(1, 2), QStringList({"B2", "B8"}));
+        f.grid->model()->setSort(f.col("ADI"), Qt::DescendingOrder);
+        QCOMPARE(shownColumn(*f.grid, f.col("ADI")),
+                 QStringList({"Zincir", "İç Lamba", "Işık", "ılık", "dingil", "Çamurluk", "CAM", "Cam", ""}));
+    }
+
     void groupingShowsGroupsCountsAndFooters()
     {
         Fixture f;

@@ -2,6 +2,7 @@
 
 #include "cellformat.h"
 #include "gridicons.h"
+#include "sortkeys.h"
 #include "controls/stockstate.h"
 
 #include <QCollator>
@@ -11,47 +12,6 @@
 namespace ravel {
 
 namespace {
-
-// Sort key of one cell: numbers and dates compare as numbers, text as text,
-// empty cells first.
-struct SortKey {
-    bool null = true;
-    double number = 0;
-    QString text;
-};
-
-SortKey makeKey(const QVariant &v, FieldType type)
-{
-    SortKey k;
-    if (v.isNull() || !v.isValid())
-        return k;
-    k.null = false;
-    switch (v.typeId()) {
-    case QMetaType::QDate: k.number = double(v.toDate().toJulianDay()); return k;
-    case QMetaType::QDateTime: k.number = double(v.toDateTime().toMSecsSinceEpoch()); return k;
-    case QMetaType::QString:
-        if (!IsNumericField(type)) {
-            k.text = v.toString();
-            return k;
-        }
-        break;
-    default: break;
-    }
-    bool ok = false;
-    k.number = v.toDouble(&ok);
-    if (!ok)
-        k.text = v.toString();
-    return k;
-}
-
-int compareKeys(const SortKey &a, const SortKey &b)
-{
-    if (a.null || b.null)
-        return int(b.null) - int(a.null);
-    if (a.text.isEmpty() && b.text.isEmpty())
-        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    return a.text.compare(b.text, Qt::CaseInsensitive);
-}
 
 bool isOne(const QVariant &v)
 {
@@ -267,19 +227,17 @@ void MemTableModel::arrange()
     QList<int> keyColumns = m_groupColumns;
     if (m_sortColumn >= 0)
         keyColumns.append(m_sortColumn);
+    // A column the table lacks is empty: it leaves the order as it is.
+    keyColumns.removeIf([&](int col) { return fieldIndex(col) < 0; });
     if (!keyColumns.isEmpty()) {
-        QVector<QVector<SortKey>> keys(keyColumns.size());
-        for (int k = 0; k < keyColumns.size(); ++k) {
-            keys[k].resize(n);
-            const int col = keyColumns[k];
-            const FieldType type = fieldType(col);
-            for (int r : std::as_const(m_rows))
-                keys[k][r] = makeKey(rawValue(r, col), type);
-        }
-        const int sortKeyIndex = m_sortColumn >= 0 ? int(keyColumns.size()) - 1 : -1;
+        std::vector<SortKeys> keys;
+        keys.reserve(size_t(keyColumns.size()));
+        for (int col : std::as_const(keyColumns))
+            keys.emplace_back(*m_table, fieldIndex(col), fieldType(col), m_rows);
+        const int sortKeyIndex = m_sortColumn >= 0 && keyColumns.last() == m_sortColumn ? int(keyColumns.size()) - 1 : -1;
         std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
-            for (int k = 0; k < keys.size(); ++k) {
-                int c = compareKeys(keys[k][a], keys[k][b]);
+            for (int k = 0; k < int(keys.size()); ++k) {
+                int c = keys[size_t(k)].compare(a, b);
                 if (k == sortKeyIndex && m_sortOrder == Qt::DescendingOrder)
                     c = -c;
                 if (c != 0)
@@ -484,9 +442,9 @@ void MemTableModel::computeFooter() const
     QVector<double> sums(sumColumns.size(), 0.0);
     const int n = dataRowCount();
     for (int i = 0; i < n && !fields.isEmpty(); ++i) {
-        const MemTable::Row &row = m_table->row(dataTableRow(i));
+        const int r = dataTableRow(i);
         for (int k = 0; k < fields.size(); ++k)
-            sums[k] += row.at(fields[k]).toDouble();
+            sums[k] += m_table->value(r, fields[k]).toDouble();
     }
     for (int s = 0; s < m_summaries.size(); ++s) {
         const int column = summaryColumn(s);
