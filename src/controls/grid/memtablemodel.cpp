@@ -235,16 +235,20 @@ void MemTableModel::arrange()
         for (int col : std::as_const(keyColumns))
             keys.emplace_back(*m_table, fieldIndex(col), fieldType(col), m_rows);
         const int sortKeyIndex = m_sortColumn >= 0 && keyColumns.last() == m_sortColumn ? int(keyColumns.size()) - 1 : -1;
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
-            for (int k = 0; k < int(keys.size()); ++k) {
-                int c = keys[size_t(k)].compare(a, b);
-                if (k == sortKeyIndex && m_sortOrder == Qt::DescendingOrder)
-                    c = -c;
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
+        if (keys.size() == 1) {
+            keys.front().sortRows(m_rows, sortKeyIndex == 0 && m_sortOrder == Qt::DescendingOrder);
+        } else {
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
+                for (int k = 0; k < int(keys.size()); ++k) {
+                    int c = keys[size_t(k)].compare(a, b);
+                    if (k == sortKeyIndex && m_sortOrder == Qt::DescendingOrder)
+                        c = -c;
+                    if (c != 0)
+                        return c < 0;
+                }
+                return false;
+            });
+        }
     }
     if (!m_groupColumns.isEmpty())
         buildGroups();

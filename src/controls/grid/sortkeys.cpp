@@ -80,4 +80,22 @@ SortKeys::SortKeys(const MemTable &table, int field, FieldType type, const QVect
             m_keys[r].rank = rankOf[m_keys[r].rank];
 }
 
+void SortKeys::sortRows(QVector<int> &rows, bool descending) const
+{
+    struct Entry {
+        Key key;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(rows.size()));
+    for (int r : std::as_const(rows))
+        entries.push_back({m_keys[r], r});
+    std::stable_sort(entries.begin(), entries.end(), [descending](const Entry &a, const Entry &b) {
+        const int c = compareKeys(a.key, b.key);
+        return descending ? c > 0 : c < 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[qsizetype(i)] = entries[i].row;
+}
+
 } // namespace ravel
