@@ -1,12 +1,14 @@
 // "Mail Gönder" and "Şifre Değiştirme İsteği" on their real widgets: the
 // message body form, the warnings, the arguments as the server receives
 // them, a send in flight and the failures against the fake server; both
-// requests landing in the real ravel-appserver's outbox.
+// requests landing in the real ravel-appserver's outbox and, through it,
+// in a real SMTP server.
 
 #include "appserverprocess.h"
 #include "fakeserver.h"
 #include "fixedworkstation.h"
 #include "scripteddialoghost.h"
+#include "smtpsink.h"
 
 #include "forms/mail/messagebody.h"
 #include "forms/mail/tkullanicikayit.h"
@@ -557,16 +559,22 @@ private slots:
     }
 
     // Both forms against the real server: the details come from the
-    // workstation's registration and both requests land in the outbox.
+    // workstation's registration, both requests land in the outbox and the
+    // server delivers them to an SMTP server.
     void realServerOutbox()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString database = dir.filePath(QStringLiteral("mail.db"));
+        test::SmtpSink sink(dir.filePath(QStringLiteral("maildir")));
+        QString error;
+        QVERIFY2(sink.start(&error), qPrintable(error));
         test::AppServerProcess server;
         server.setDatabase(database);
-        QString error;
-        QVERIFY2(server.start({QStringLiteral("--register-machine"), kMachine + QStringLiteral(":0")}, &error),
+        QVERIFY2(server.start({QStringLiteral("--register-machine"), kMachine + QStringLiteral(":0"),
+                               QStringLiteral("--smtp"), QStringLiteral("127.0.0.1:%1").arg(sink.port()),
+                               QStringLiteral("--smtp-retry-max"), QStringLiteral("1")},
+                              &error),
                  qPrintable(error));
         FixedWorkstation workstation;
         workstation.setDiskSerial(kMachine);
@@ -609,6 +617,26 @@ private slots:
         QVERIFY(listed.contains(QStringLiteral("Kullanıcı Adı: YENIAD")));
         QVERIFY(listed.contains(QStringLiteral("machine=") + kMachine));
         QVERIFY(listed.contains(user.CariAdi));
+
+        // Delivered: the sink's own parser reads both mails back.
+        QJsonObject mailed, requested;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue &v : sink.messages()) {
+                    const QJsonObject m = v.toObject();
+                    const QString subject = m.value(QStringLiteral("subject")).toString();
+                    if (subject.contains(QStringLiteral("Fren balatası")))
+                        mailed = m;
+                    else if (subject.contains(QStringLiteral("Şifre Değiştirme İsteği")))
+                        requested = m;
+                }
+                return !mailed.isEmpty() && !requested.isEmpty();
+            },
+            30000));
+        const QString body = mailed.value(QStringLiteral("body")).toString();
+        QVERIFY2(body.contains(QStringLiteral("Mesaj: Merhaba,\"Sipariş hakkında\"")), qPrintable(body));
+        QVERIFY2(body.contains(user.CariAdi), qPrintable(body));
+        QVERIFY(requested.value(QStringLiteral("body")).toString().contains(QStringLiteral("Kullanıcı Adı: YENIAD")));
     }
 };
 
