@@ -1,7 +1,9 @@
 #include "sendbar.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace ravel {
@@ -24,6 +26,18 @@ SendBar BuildSendBar(QWidget *parent)
     row->addStretch(1);
     row->addWidget(kapat);
     return {bar, gonder, kapat};
+}
+
+SendBar LayOutRequestForm(QDialog *form, QLayout *fields)
+{
+    auto *root = new QVBoxLayout(form);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addLayout(fields);
+    root->addStretch(1);
+    const SendBar send = BuildSendBar(form);
+    root->addWidget(send.bar);
+    QObject::connect(send.Kapat, &QPushButton::clicked, form, &QDialog::reject);
+    return send;
 }
 
 } // namespace ravel

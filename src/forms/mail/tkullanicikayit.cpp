@@ -81,17 +81,10 @@ Tkullanicikayit::Tkullanicikayit(QWidget *owner) : QDialog(owner)
     fields->addWidget(title(QStringLiteral("Kullanıcı Bilgileri")));
     fields->addLayout(user);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addLayout(fields);
-    root->addStretch(1);
-    const SendBar send = BuildSendBar(this);
+    const SendBar send = LayOutRequestForm(this, fields);
     Gonder = send.Gonder;
     Kapat = send.Kapat;
-    root->addWidget(send.bar);
-
     connect(Gonder, &QPushButton::clicked, this, &Tkullanicikayit::GonderClick);
-    connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 Tkullanicikayit::~Tkullanicikayit() = default;

@@ -84,17 +84,10 @@ Tmailform::Tmailform(QWidget *owner) : QDialog(owner)
     fields->addWidget(new QLabel(QStringLiteral("Mail:"), this), 1, 0, Qt::AlignRight | Qt::AlignTop);
     fields->addWidget(konu, 1, 1, Qt::AlignLeft);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addLayout(fields);
-    root->addStretch(1);
-    const SendBar send = BuildSendBar(this);
+    const SendBar send = LayOutRequestForm(this, fields);
     Gonder = send.Gonder;
     Kapat = send.Kapat;
-    root->addWidget(send.bar);
-
     connect(Gonder, &QPushButton::clicked, this, &Tmailform::GonderClick);
-    connect(Kapat, &QPushButton::clicked, this, &Tmailform::reject);
     baslik->setFocus();
 }
 
