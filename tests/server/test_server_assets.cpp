@@ -4,6 +4,8 @@
 #include "server/assets/gifencoder.h"
 #include "server/assets/pictures.h"
 
+#include "filledpicture.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -12,19 +14,9 @@
 #include <QtTest>
 
 using namespace ravel::server;
+using ravel::test::DecodedPicture;
 
 namespace {
-
-QImage decode(const QByteArray &bytes, QByteArray *format = nullptr)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (format)
-        *format = reader.format();
-    return reader.read();
-}
 
 // Mean absolute difference per channel, 0..255.
 double meanDifference(const QImage &a, const QImage &b)
@@ -119,7 +111,7 @@ void TestServerAssets::stockPictureIsSquareJpeg()
     QVERIFY(bytes.startsWith("\xff\xd8"));
     QVERIFY2(bytes.size() < 60 * 1024, qPrintable(QString::number(bytes.size())));
     QByteArray format;
-    const QImage image = decode(bytes, &format);
+    const QImage image = DecodedPicture(bytes, &format);
     QCOMPARE(format, QByteArray("jpeg"));
     QCOMPARE(image.size(), QSize(kStockPictureSize, kStockPictureSize));
 }
@@ -147,10 +139,10 @@ void TestServerAssets::stockPictureFormats()
     const QByteArray bytes = draw(PictureFormat(format));
     QVERIFY2(bytes.size() < maxBytes, qPrintable(QString::number(bytes.size())));
     QByteArray read;
-    const QImage image = decode(bytes, &read);
+    const QImage image = DecodedPicture(bytes, &read);
     QCOMPARE(read, name);
     QCOMPARE(image.size(), QSize(kStockPictureSize, kStockPictureSize));
-    QVERIFY(meanDifference(image, decode(draw(PictureFormat::Jpeg))) < 12.0);
+    QVERIFY(meanDifference(image, DecodedPicture(draw(PictureFormat::Jpeg))) < 12.0);
 }
 
 // The run-length bitmap and the palette PNG share the palette reduction, so
@@ -163,9 +155,9 @@ void TestServerAssets::bitmapRunsKeepEveryPixel()
     for (int y = 0; y < noisy.height(); ++y)
         for (int x = 0; x < noisy.width(); ++x)
             noisy.setPixel(x, y, x < 9 ? qRgb(200, 10, 10) : qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
-    for (const QImage &image : {noisy, decode(AnnouncementPicture(3, QStringLiteral("Duyuru")))}) {
-        const QImage bmp = decode(EncodePicture(image, PictureFormat::Bmp));
-        const QImage png = decode(EncodePicture(image, PictureFormat::Png));
+    for (const QImage &image : {noisy, DecodedPicture(AnnouncementPicture(3, QStringLiteral("Duyuru")))}) {
+        const QImage bmp = DecodedPicture(EncodePicture(image, PictureFormat::Bmp));
+        const QImage png = DecodedPicture(EncodePicture(image, PictureFormat::Png));
         QCOMPARE(bmp.size(), image.size());
         QCOMPARE(meanDifference(bmp, png), 0.0);
     }
@@ -176,7 +168,7 @@ void TestServerAssets::stockPicturesDifferBetweenGroups()
     // Same stock number, name and brand: only the drawing of the group differs.
     QList<QImage> images;
     for (const QString &g : kGroups)
-        images.append(decode(StockPicture(1, QStringLiteral("Parça"), QStringLiteral("MARKA"), g)));
+        images.append(DecodedPicture(StockPicture(1, QStringLiteral("Parça"), QStringLiteral("MARKA"), g)));
     for (int i = 0; i < images.size(); ++i)
         for (int j = i + 1; j < images.size(); ++j)
             QVERIFY2(meanDifference(images[i], images[j]) > 4.0,
@@ -195,9 +187,9 @@ void TestServerAssets::stockPictureIsDeterministic()
 void TestServerAssets::groupNamesIgnoreTurkishCase()
 {
     // The group text under the drawing differs, the drawing must not.
-    const QImage upper = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("SÜSPANSİYON")));
-    const QImage lower = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("süspansiyon")));
-    const QImage other = decode(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("EGZOZ")));
+    const QImage upper = DecodedPicture(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("SÜSPANSİYON")));
+    const QImage lower = DecodedPicture(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("süspansiyon")));
+    const QImage other = DecodedPicture(StockPicture(5, QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("EGZOZ")));
     const QRect drawing(60, 60, 180, 170);
     QVERIFY(meanDifference(upper.copy(drawing), lower.copy(drawing)) < 1.0);
     QVERIFY(meanDifference(upper.copy(drawing), other.copy(drawing)) > 4.0);
@@ -217,7 +209,7 @@ void TestServerAssets::promotionPictures()
 {
     QFETCH(QByteArray, bytes);
     QByteArray format;
-    const QImage image = decode(bytes, &format);
+    const QImage image = DecodedPicture(bytes, &format);
     QCOMPARE(format, QByteArray("jpeg"));
     QCOMPARE(image.size(), QSize(kAnnouncementWidth, kAnnouncementHeight));
 }
@@ -225,9 +217,9 @@ void TestServerAssets::promotionPictures()
 void TestServerAssets::advertShowsItsTarget()
 {
     const QString title = QStringLiteral("Fırsat");
-    const QImage campaign = decode(AdvertJpeg(3, title, QStringLiteral("#KAMPANYA#")));
-    const QImage fresh = decode(AdvertJpeg(3, title, QStringLiteral("#YENİ#")));
-    const QImage none = decode(AdvertJpeg(3, title, QStringLiteral("   ")));
+    const QImage campaign = DecodedPicture(AdvertJpeg(3, title, QStringLiteral("#KAMPANYA#")));
+    const QImage fresh = DecodedPicture(AdvertJpeg(3, title, QStringLiteral("#YENİ#")));
+    const QImage none = DecodedPicture(AdvertJpeg(3, title, QStringLiteral("   ")));
     QVERIFY(meanDifference(campaign, fresh) > 0.2);
     QVERIFY(meanDifference(campaign, none) > 1.0);
     QVERIFY(AnnouncementPicture(1, title) != AnnouncementPicture(2, title));
@@ -334,7 +326,7 @@ void TestServerAssets::lowerBannerIsBitmap()
     QVERIFY(bmp.startsWith("BM"));
     QVERIFY(bmp.size() >= 11);
     QByteArray format;
-    const QImage image = decode(bmp, &format);
+    const QImage image = DecodedPicture(bmp, &format);
     QCOMPARE(format, QByteArray("bmp"));
     QCOMPARE(image.size(), QSize(kLowerBannerWidth, kLowerBannerHeight));
     QCOMPARE(LowerBannerBmp(), bmp);

@@ -28,17 +28,6 @@ namespace {
 
 const QString kMachine = QStringLiteral("WS-P");
 
-QImage decoded(const QByteArray &bytes, QByteArray *format = nullptr)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (format)
-        *format = reader.format();
-    return reader.read();
-}
-
 // The campaign list's pictures by stock number, and the picture kind and
 // brand of each stock as the list names them.
 struct ListPictures {
@@ -173,7 +162,7 @@ private slots:
         const ListPictures renamed = campaignPictures();
         QVERIFY(!renamed.bytes.value(stock).isEmpty());
         QVERIFY(renamed.bytes.value(stock) != before.bytes.value(stock));
-        QVERIFY(!decoded(renamed.bytes.value(stock)).isNull());
+        QVERIFY(!DecodedPicture(renamed.bytes.value(stock)).isNull());
         for (auto it = before.bytes.cbegin(); it != before.bytes.cend(); ++it)
             if (!sameKind(it.key()))
                 QCOMPARE(renamed.bytes.value(it.key()), it.value());
@@ -187,7 +176,7 @@ private slots:
             if (sameKind(it.key()))
                 QCOMPARE(it.value(), stored);
         QByteArray format;
-        const QImage detail = decoded(detailPicture(stock), &format);
+        const QImage detail = DecodedPicture(detailPicture(stock), &format);
         QCOMPARE(format, QByteArray("jpeg"));
         QCOMPARE(detail.size(), QSize(64, 48));
         const QColor centre = detail.pixelColor(32, 24);

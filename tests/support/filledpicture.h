@@ -1,11 +1,12 @@
 #pragma once
-// A picture of one colour encoded in a format Qt writes (PNG, JPEG, BMP),
-// for tests that send, store or paint picture bytes.
+// Picture bytes for tests: a picture of one colour encoded in a format Qt
+// writes (PNG, JPEG, BMP), and picture bytes decoded back.
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 
 namespace ravel::test {
@@ -20,6 +21,19 @@ inline QByteArray FilledPicture(const QSize &size, const QColor &colour, const c
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// The picture the bytes hold (null when they hold none); *format gets the
+// format the reader recognised.
+inline QImage DecodedPicture(const QByteArray &bytes, QByteArray *format = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (format)
+        *format = reader.format();
+    return reader.read();
 }
 
 } // namespace ravel::test
