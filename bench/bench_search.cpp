@@ -14,8 +14,7 @@
 
 #include "server/allmethods.h"
 #include "server/methoddispatcher.h"
-#include "server/sqlite/sqlitecatalogstore.h"
-#include "server/sqlite/sqlitesession.h"
+#include "server/sql/sqlcatalogstore.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/catalog/turkishfold.h"
 #include "service/largebuffers.h"
@@ -56,7 +55,7 @@ int runDirect(const QSqlDatabase &db, const QString &sql, const QVariantList &bi
 int countOf(const QSqlDatabase &db, const server::StockQuery &query)
 {
     QVariantList binds;
-    const QString sql = server::SqliteCatalogStore::findStocksSql(query, &binds);
+    const QString sql = server::SqlCatalogStore::findStocksSql(query, &binds);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QLatin1Char(')'));
     for (int i = 0; i < binds.size(); ++i)
@@ -110,7 +109,7 @@ public:
         return reply.ok && reply.result.table ? reply.result.table->recordCount() : -1;
     }
 
-    QSqlDatabase database() { return dynamic_cast<server::SqliteSession &>(*m_storage).database(); }
+    QSqlDatabase database() { return dynamic_cast<server::SqliteConnection &>(*m_storage).database(); }
 
 private:
     server::SqliteStorageProvider m_provider;
@@ -139,7 +138,7 @@ void printPlan(const QSqlDatabase &db, const QString &text)
     server::StockQuery query;
     query.foldedTokens = server::foldedTokens(text);
     QVariantList binds;
-    const QString sql = server::SqliteCatalogStore::findStocksSql(query, &binds);
+    const QString sql = server::SqlCatalogStore::findStocksSql(query, &binds);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
     for (int i = 0; i < binds.size(); ++i)
@@ -230,7 +229,7 @@ int main(int argc, char **argv)
         server::StockQuery served = c.query;
         served.limit = server::SearchLimits::kDefaultMaxRows + 1;
         QVariantList binds;
-        const QString sql = server::SqliteCatalogStore::findStocksSql(served, &binds);
+        const QString sql = server::SqlCatalogStore::findStocksSql(served, &binds);
         int direct = 0;
         int rows = 0;
         const auto [directMs, servedMs] = bench::pairedMediansMs(

@@ -1,6 +1,6 @@
 #include "benchserver.h"
 
-#include "server/sqlite/schema.h"
+#include "server/sql/schema.h"
 #include "service/serviceconnection.h"
 
 #include <QCoreApplication>

@@ -266,18 +266,6 @@ private:
 
 } // namespace
 
-ParsedOptions parseServerOptions(const QStringList &arguments)
-{
-    ParsedOptions parsed = readServerOptions(arguments);
-    if (parsed.options && parsed.options->postgres)
-        return {std::nullopt,
-                QStringLiteral("--db %1: PostgreSQL storage is not available in this build yet; use a SQLite file "
-                               "or :memory:")
-                    .arg(parsed.options->database),
-                true};
-    return parsed;
-}
-
 ParsedOptions readServerOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;

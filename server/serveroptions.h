@@ -68,9 +68,6 @@ struct ParsedOptions {
 };
 
 // arguments as QCoreApplication::arguments() gives them (program first).
-// Refuses what this build cannot serve (a PostgreSQL --db, for now).
-ParsedOptions parseServerOptions(const QStringList &arguments);
-// The same reading without that refusal: every option this server knows.
 ParsedOptions readServerOptions(const QStringList &arguments);
 
 } // namespace ravel::server

@@ -12,6 +12,7 @@
 #include "outboxlisting.h"
 #include "serveroptions.h"
 #include "server/net/shutdownsignals.h"
+#include "server/postgres/pgstorage.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/web/webhost.h"
 #include "webbooks.h"
@@ -174,9 +175,22 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<StorageProvider> openStorage(const ServerOptions &options)
+{
+    if (!options.postgres)
+        return std::make_unique<SqliteStorageProvider>(options.database);
+    const ServerOptions::Postgres &pg = *options.postgres;
+    return std::make_unique<PostgresStorageProvider>(
+        PostgresAddress{pg.host, pg.port, pg.database, pg.user, pg.password}, pg.pool);
+}
+
+} // namespace
+
 int runAppServer(QCoreApplication &app)
 {
-    const ParsedOptions parsed = parseServerOptions(app.arguments());
+    const ParsedOptions parsed = readServerOptions(app.arguments());
     if (!parsed.options) {
         printLine(parsed.isError ? stderr : stdout, parsed.message);
         return parsed.isError ? 2 : 0;
@@ -184,7 +198,8 @@ int runAppServer(QCoreApplication &app)
     const ServerOptions &options = *parsed.options;
 
     try {
-        SqliteStorageProvider provider(options.database);
+        const std::unique_ptr<StorageProvider> opened = openStorage(options);
+        StorageProvider &provider = *opened;
         {
             std::unique_ptr<Storage> storage = provider.open();
             DemoDataBuilder builder(*storage, DemoVocabulary::load());

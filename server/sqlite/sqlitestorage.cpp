@@ -1,17 +1,7 @@
 #include "sqlitestorage.h"
 
-#include "schema.h"
+#include "server/sql/sqlstorage.h"
 #include "sqlitetransaction.h"
-#include "sqliteaccountingstore.h"
-#include "sqlitecustomerstore.h"
-#include "sqlitehistorystore.h"
-#include "sqlitebasketstore.h"
-#include "sqlitecatalogstore.h"
-#include "sqlitelogisticsstore.h"
-#include "sqliteorderstore.h"
-#include "sqlitepromotionstore.h"
-#include "sqlitesession.h"
-#include "sqliteuserstore.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -64,13 +54,13 @@ void requireWritable(const QSqlDatabase &db, const QString &path)
 } // namespace
 
 // One connection, used by the thread that opened it.
-class SqliteStorage : public Storage, public SqliteSession {
+class SqliteStorage : public SqlStorage, public SqliteConnection {
 public:
     SqliteStorage(SqliteStorageProvider &provider, const QString &name)
         : m_provider(provider), m_name(name),
           m_db(openConnection(name, provider.m_databaseName, provider.m_options)), m_statements(m_db)
     {
-        exec(QStringLiteral("PRAGMA foreign_keys = ON"), {});
+        m_statements.run(QStringLiteral("PRAGMA foreign_keys = ON"), {});
     }
 
     ~SqliteStorage() override
@@ -81,6 +71,9 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
+    SqlStatement run(const QString &sql, const QVariantList &binds) override { return m_statements.run(sql, binds); }
+    SqlStatement prepare(const QString &sql) override { return m_statements.prepared(sql); }
+
     void inTransaction(const std::function<void()> &work) override
     {
         WriteScope scope(*this);
@@ -89,73 +82,15 @@ public:
         tx.commit();
     }
 
-    int schemaVersion() override
-    {
-        ReadScope scope(*this);
-        if (!exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'"), {})
-                 .next())
-            return 0;
-        SqlStatement q = exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), {});
-        return q.next() ? q.value(0).toInt() : 0;
-    }
-
-    QString setting(const QString &key, const QString &fallback) override
-    {
-        ReadScope scope(*this);
-        SqlStatement q = exec(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
-        return q.next() ? q.value(0).toString() : fallback;
-    }
-
-    void setSetting(const QString &key, const QString &value) override
-    {
-        change(QStringLiteral("INSERT INTO settings(key, value) VALUES (?, ?)"
-                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
-               {key, value});
-    }
-
-    // Applies the migrations this database lacks, each in its own transaction.
-    void migrate()
-    {
-        inTransaction([&] {
-            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
-                                " version INTEGER PRIMARY KEY,"
-                                " description TEXT NOT NULL,"
-                                " applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)"), {});
-        });
-        const int current = schemaVersion();
-        if (current > latestSchemaVersion())
-            throw StorageError(QStringLiteral("Veritabanı şeması (%1) bu sunucudan (%2) yeni")
-                                   .arg(current).arg(latestSchemaVersion()).toStdString());
-        for (const Migration &m : schemaMigrations()) {
-            if (m.version <= current)
-                continue;
-            inTransaction([&] {
-                for (const QString &statement : m.statements)
-                    exec(statement, {});
-                exec(QStringLiteral("INSERT INTO schema_version(version, description) VALUES (?, ?)"),
-                     {m.version, m.description});
-            });
-        }
-    }
-
-    QSqlDatabase database() const override { return m_db; }
-    StatementCache &statements() override { return m_statements; }
-
     void reading(const std::function<void()> &work) override
     {
         ReadScope scope(*this);
         work();
     }
 
-    CatalogStore &catalog() override { return area(m_catalog); }
-    BasketStore &basket() override { return area(m_basket); }
-    OrderStore &orders() override { return area(m_orders); }
-    LogisticsStore &logistics() override { return area(m_logistics); }
-    PromotionStore &promotions() override { return area(m_promotions); }
-    AccountingStore &accounting() override { return area(m_accounting); }
-    HistoryStore &history() override { return area(m_history); }
-    CustomerStore &customers() override { return area(m_customers); }
-    UserStore &users() override { return area(m_users); }
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+    QSqlDatabase database() const override { return m_db; }
+    StatementCache &statements() override { return m_statements; }
 
 private:
     // Memory databases: readers share, a writer is alone (see the provider).
@@ -199,34 +134,11 @@ private:
         QMutex *m_file = nullptr;
     };
 
-    SqlStatement exec(const QString &sql, const QVariantList &binds) { return m_statements.run(sql, binds); }
-
-    void change(const QString &sql, const QVariantList &binds)
-    {
-        inTransaction([&] { exec(sql, binds); });
-    }
-
-    template <typename T> T &area(std::unique_ptr<T> &store)
-    {
-        if (!store)
-            store = std::make_unique<T>(static_cast<SqliteSession &>(*this));
-        return *store;
-    }
-
     SqliteStorageProvider &m_provider;
     QString m_name;
     QSqlDatabase m_db;
     StatementCache m_statements;
     int m_depth = 0;
-    std::unique_ptr<SqliteCatalogStore> m_catalog;
-    std::unique_ptr<SqliteBasketStore> m_basket;
-    std::unique_ptr<SqliteOrderStore> m_orders;
-    std::unique_ptr<SqliteLogisticsStore> m_logistics;
-    std::unique_ptr<SqlitePromotionStore> m_promotions;
-    std::unique_ptr<SqliteAccountingStore> m_accounting;
-    std::unique_ptr<SqliteHistoryStore> m_history;
-    std::unique_ptr<SqliteCustomerStore> m_customers;
-    std::unique_ptr<SqliteUserStore> m_users;
 };
 
 SqliteStorageProvider::SqliteStorageProvider(const QString &path)

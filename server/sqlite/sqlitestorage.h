@@ -5,6 +5,7 @@
 // connection sees the same data.
 
 #include "server/storage/storage.h"
+#include "statementcache.h"
 
 #include <QAtomicInteger>
 #include <QMutex>
@@ -12,6 +13,15 @@
 #include <QString>
 
 namespace ravel::server {
+
+// The SQLite connection under a storage that the provider opened, for tools
+// that look at the database itself (query plans, benchmarks).
+class SqliteConnection {
+public:
+    virtual ~SqliteConnection() = default;
+    virtual QSqlDatabase database() const = 0;
+    virtual StatementCache &statements() = 0;
+};
 
 class SqliteStorageProvider : public StorageProvider {
 public:

@@ -27,21 +27,19 @@ QVariant textOrValue(const QVariant &v)
 
 } // namespace
 
-SqlStatement::SqlStatement(StatementCache *cache, QString sql, QSqlQuery query)
+SqliteCursor::SqliteCursor(StatementCache *cache, QString sql, QSqlQuery query)
     : m_cache(cache), m_sql(std::move(sql)), m_query(std::move(query))
 {
 }
 
-SqlStatement::SqlStatement(SqlStatement &&other) noexcept
-    : m_cache(std::exchange(other.m_cache, nullptr)), m_sql(std::move(other.m_sql)),
-      m_query(std::move(other.m_query))
+SqliteCursor::~SqliteCursor()
 {
+    m_cache->giveBack(m_sql, std::move(m_query));
 }
 
-SqlStatement::~SqlStatement()
+void SqliteCursor::rerun(const QVariantList &binds)
 {
-    if (m_cache)
-        m_cache->giveBack(m_sql, std::move(m_query));
+    bindAndRun(m_query, binds);
 }
 
 SqlStatement StatementCache::prepared(const QString &sql)
@@ -50,19 +48,19 @@ SqlStatement StatementCache::prepared(const QString &sql)
     if (kept != m_free.end()) {
         QSqlQuery q = std::move(kept->second);
         m_free.erase(kept);
-        return SqlStatement(this, sql, std::move(q));
+        return SqlStatement(std::make_unique<SqliteCursor>(this, sql, std::move(q)));
     }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         fail(sql, q.lastError());
-    return SqlStatement(this, sql, std::move(q));
+    return SqlStatement(std::make_unique<SqliteCursor>(this, sql, std::move(q)));
 }
 
 SqlStatement StatementCache::run(const QString &sql, const QVariantList &binds)
 {
     SqlStatement s = prepared(sql);
-    bindAndRun(s, binds);
+    s.run(binds);
     return s;
 }
 

@@ -5,6 +5,8 @@
 // a statement re-entered while it is still being read gets a fresh one of
 // its own instead of the running one.
 
+#include "server/sql/sqlstatement.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -17,25 +19,18 @@ namespace ravel::server {
 class StatementCache;
 
 // One statement checked out of a cache and run; goes back when destroyed.
-class SqlStatement {
+class SqliteCursor : public SqlCursor {
 public:
-    SqlStatement(StatementCache *cache, QString sql, QSqlQuery query);
-    SqlStatement(SqlStatement &&other) noexcept;
-    SqlStatement &operator=(SqlStatement &&other) = delete;
-    SqlStatement(const SqlStatement &) = delete;
-    ~SqlStatement();
+    SqliteCursor(StatementCache *cache, QString sql, QSqlQuery query);
+    ~SqliteCursor() override;
 
-    QSqlQuery &query() { return m_query; }
-    operator QSqlQuery &() { return m_query; }
-    operator const QSqlQuery &() const { return m_query; }
-
-    bool next() { return m_query.next(); }
-    QVariant value(int index) const { return m_query.value(index); }
-    QVariant lastInsertId() const { return m_query.lastInsertId(); }
-    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    bool next() override { return m_query.next(); }
+    QVariant value(int index) const override { return m_query.value(index); }
+    int rowsAffected() const override { return m_query.numRowsAffected(); }
+    void rerun(const QVariantList &binds) override;
 
 private:
-    StatementCache *m_cache;   // null once moved from
+    StatementCache *m_cache;
     QString m_sql;
     QSqlQuery m_query;
 };
@@ -59,7 +54,7 @@ public:
     QStringList texts() const;
 
 private:
-    friend class SqlStatement;
+    friend class SqliteCursor;
     void giveBack(const QString &sql, QSqlQuery &&query);
 
     const QSqlDatabase &m_db;

@@ -1,5 +1,7 @@
 #include "appserverprocess.h"
 
+#include "postgresprocess.h"
+
 #include "service/serviceconnection.h"
 
 #include <QDeadlineTimer>
@@ -31,12 +33,46 @@ QString OutboxListing(const QString &database)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+bool AppServerProcess::onPostgres()
+{
+    return qEnvironmentVariable("RAVEL_TEST_STORAGE") == QLatin1String("postgresql");
+}
+
+bool AppServerProcess::databaseArguments(QStringList *arguments, QString *error) const
+{
+    if (!onPostgres() || m_database != QLatin1String(":memory:")) {
+        *arguments << QStringLiteral("--db") << m_database;
+        return true;
+    }
+    // Kept for the whole test process (a cluster takes seconds to make)
+    // and stopped when it ends.
+    static std::unique_ptr<PostgresProcess> shared;
+    static QString startError;
+    if (!shared && startError.isEmpty()) {
+        auto server = std::make_unique<PostgresProcess>();
+        if (server->start(&startError))
+            shared = std::move(server);
+    }
+    if (!shared) {
+        *error = QStringLiteral("RAVEL_TEST_STORAGE=postgresql, but PostgreSQL did not start: ") + startError;
+        return false;
+    }
+    static int count = 0;
+    const QString name = QStringLiteral("server%1").arg(++count);
+    if (!shared->addDatabase(name, error))
+        return false;
+    *arguments << QStringLiteral("--db") << shared->uri(name) << QStringLiteral("--db-password-file")
+               << shared->passwordFile();
+    return true;
+}
+
 bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
 {
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
+    if (!databaseArguments(&arguments, error))
+        return false;
     m_process.setProgram(binary());
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                       m_database, QStringLiteral("--demo")}
-                           + extraArguments);
+    m_process.setArguments(arguments + QStringList{QStringLiteral("--demo")} + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
         *error = m_process.errorString();

@@ -2,6 +2,11 @@
 // Runs the real ravel-appserver for a test: --port 0 --db :memory: --demo
 // plus the test's own options; waits for "listening on PORT" and reads the
 // registration lines it printed.
+//
+// With RAVEL_TEST_STORAGE=postgresql in the environment a server that was
+// given no database file of its own gets a fresh database on a private
+// PostgreSQL server instead (one server per test process, started at the
+// first use), so that the same tests run on both storages.
 
 #include <QHash>
 #include <QProcess>
@@ -29,6 +34,8 @@ public:
 
     // The database file to use instead of a fresh in-memory one.
     void setDatabase(const QString &path) { m_database = path; }
+    // Whether the tests run on PostgreSQL (RAVEL_TEST_STORAGE).
+    static bool onPostgres();
     // False with *error set when the server did not come up.
     bool start(const QStringList &extraArguments, QString *error);
     // Ends the process at once (SIGKILL), as a power cut would, and waits.
@@ -57,6 +64,9 @@ public:
     static QString binary();
 
 private:
+    // --db and what goes with it for this start; false with *error set.
+    bool databaseArguments(QStringList *arguments, QString *error) const;
+
     QProcess m_process;
     quint16 m_port = 0;
     QByteArray m_stderr;

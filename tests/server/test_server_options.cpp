@@ -198,20 +198,21 @@ private slots:
         QCOMPARE(parsed.options->postgres->pool, 64);
     }
 
-    // Until the server has a PostgreSQL storage it stops at start, saying
-    // so, and never falls back to a SQLite file of that name.
-    void serverRefusesPostgresUntilItHasTheStorage()
+    // A PostgreSQL database that cannot be reached stops the server at
+    // start with the reason, and it never falls back to a SQLite file of
+    // that name.
+    void serverStopsWhenItsPostgresIsNotThere()
     {
         QProcess server;
         server.setWorkingDirectory(m_dir.path());
         server.start(ravel::test::AppServerProcess::binary(),
                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                      QStringLiteral("postgresql://ravel@127.0.0.1:5432/bayi")});
+                      QStringLiteral("postgresql://ravel@127.0.0.1:1/bayi")});
         QVERIFY(server.waitForFinished(30000));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(server.exitCode(), 2);
+        QCOMPARE(server.exitCode(), 1);
         const QString error = QString::fromUtf8(server.readAllStandardError());
-        QVERIFY2(error.contains(QLatin1String("PostgreSQL storage is not available in this build yet")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("Veritabanına bağlanılamadı")), qPrintable(error));
         QVERIFY(!server.readAllStandardOutput().contains("listening"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
                      .filter(QStringLiteral("postgresql")),

@@ -2,7 +2,6 @@
 // dealer's rows through an index: SQLite's plan of every statement they run
 // searches the tables of orders and books, and never scans one whole.
 
-#include "server/sqlite/sqlitesession.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/basketstore.h"
@@ -106,7 +105,7 @@ private slots:
             customers.stocksBetween(scope, day.addMonths(-1), day);
         }
 
-        SqliteSession &session = dynamic_cast<SqliteSession &>(*storage);
+        SqliteConnection &session = dynamic_cast<SqliteConnection &>(*storage);
         int checked = 0;
         for (const QString &sql : session.statements().texts()) {
             const QStringList names = dealerNamesIn(sql);

@@ -6,8 +6,8 @@
 #include "server/catalog/stocksearch.h"
 #include "server/catalog/turkishfold.h"
 #include "server/demo/demodata.h"
-#include "server/sqlite/schema.h"
-#include "server/sqlite/sqlitecatalogstore.h"
+#include "server/sql/schema.h"
+#include "server/sql/sqlcatalogstore.h"
 #include "server/sqlite/sqlitestorage.h"
 
 #include <QSqlDatabase>
@@ -59,8 +59,8 @@ QList<int> numbersOf(QSqlQuery &q)
 QList<int> searched(Storage &storage, const StockQuery &query, StockSearchPath path)
 {
     QVariantList binds;
-    const QString sql = SqliteCatalogStore::findStocksSql(query, &binds, path);
-    QSqlQuery q(dynamic_cast<SqliteSession &>(storage).database());
+    const QString sql = SqlCatalogStore::findStocksSql(query, &binds, path);
+    QSqlQuery q(dynamic_cast<SqliteConnection &>(storage).database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
@@ -82,8 +82,8 @@ QList<int> throughStore(Storage &storage, const StockQuery &query)
 QStringList planOf(Storage &storage, const StockQuery &query)
 {
     QVariantList binds;
-    const QString sql = SqliteCatalogStore::findStocksSql(query, &binds, StockSearchPath::Indexed);
-    QSqlQuery q(dynamic_cast<SqliteSession &>(storage).database());
+    const QString sql = SqlCatalogStore::findStocksSql(query, &binds, StockSearchPath::Indexed);
+    QSqlQuery q(dynamic_cast<SqliteConnection &>(storage).database());
     if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
         qFatal("%s", qPrintable(q.lastError().text()));
     for (int i = 0; i < binds.size(); ++i)
@@ -206,7 +206,7 @@ private slots:
     // Searches of the demo's own names: common words with long result lists.
     void demoWordsAgree()
     {
-        QSqlQuery q(dynamic_cast<SqliteSession &>(*m_storage).database());
+        QSqlQuery q(dynamic_cast<SqliteConnection &>(*m_storage).database());
         QVERIFY(q.exec(QStringLiteral("SELECT adi, barkod, oem1 FROM stocks ORDER BY stokno LIMIT 40")));
         QStringList texts;
         while (q.next())
@@ -277,7 +277,7 @@ private slots:
     // Stocks changed after the index was built are found as they are now.
     void indexFollowsChanges()
     {
-        SqliteSession &session = dynamic_cast<SqliteSession &>(*m_storage);
+        SqliteConnection &session = dynamic_cast<SqliteConnection &>(*m_storage);
         const StockQuery oldText = wordsQuery(QStringLiteral("ŞANZIMAN"));
         const StockQuery newText = wordsQuery(QStringLiteral("KUOKKA ŞİŞESİ"));
         const QList<int> before = throughStore(*m_storage, oldText);

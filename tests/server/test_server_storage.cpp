@@ -3,7 +3,7 @@
 
 #include "server/demo/demodata.h"
 #include "server/demo/machineregistration.h"
-#include "server/sqlite/schema.h"
+#include "server/sql/schema.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/storage/accountingstore.h"
 #include "server/storage/basketstore.h"

@@ -64,9 +64,9 @@ PostgresProcess::~PostgresProcess() { stop(); }
 
 QString PostgresProcess::binDir() { return QStringLiteral("/usr/lib/postgresql/15/bin"); }
 
-QString PostgresProcess::uri() const
+QString PostgresProcess::uri(const QString &database) const
 {
-    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(userName(), host()).arg(m_port).arg(databaseName());
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(userName(), host()).arg(m_port).arg(database);
 }
 
 QString PostgresProcess::dataDir() const { return m_dir->filePath(QStringLiteral("data")); }
@@ -185,6 +185,18 @@ bool PostgresProcess::runSql(const QString &sql, QString *error) const
     }
     if (!psql(userName(), databaseName(), {sql}, &output)) {
         *error = output;
+        return false;
+    }
+    return true;
+}
+
+bool PostgresProcess::addDatabase(const QString &name, QString *error) const
+{
+    QString output;
+    if (!psql(kAdmin, QStringLiteral("postgres"),
+              {QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0").arg(name, userName())},
+              &output)) {
+        *error = QStringLiteral("creating database %1 failed:\n%2").arg(name, output);
         return false;
     }
     return true;

@@ -32,6 +32,8 @@ public:
     // Runs SQL through psql as the database's user on the server's socket
     // (objects it makes belong to that user); false with *error set.
     bool runSql(const QString &sql, QString *error) const;
+    // Another empty database owned by the same user; false with *error set.
+    bool addDatabase(const QString &name, QString *error) const;
 
     bool running() const { return m_port != 0; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -40,7 +42,8 @@ public:
     QString userName() const { return QStringLiteral("ravel"); }
     QString password() const { return m_password; }
     // postgresql://USER@127.0.0.1:PORT/NAME: no password inside.
-    QString uri() const;
+    QString uri() const { return uri(databaseName()); }
+    QString uri(const QString &database) const;
     // hostname:port:database:username:password, mode 0600: for PGPASSFILE.
     QString pgpassFile() const { return m_pgpassFile; }
     // The password alone on its first line, mode 0600.

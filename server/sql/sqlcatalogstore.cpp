@@ -1,0 +1,301 @@
+#include "sqlcatalogstore.h"
+
+#include "sqlstatement.h"
+#include <QVariant>
+
+namespace ravel::server {
+
+QString SqlCatalogStore::stockColumns(const QString &a, const QString &brand)
+{
+    static const char *columns[] = {
+        "stokno", "barkod", "adi", "digeradi", "brand_no", "model", "finishkod", "oem1", "oem2", "oem3",
+        "oem4", "dpkod", "ureticikodu", "anagrup", "ozelkod", "pkod", "barkodno", "birim", "kdv",
+        "list_price", "campaign_price", "is_new", "campaign", "durum", "COALESCE(%1.picture_no, 0)",
+        "kalan", "alinan_siparis", "verilen_siparis"};
+    QStringList out;
+    for (const char *c : columns) {
+        const QString column = QString::fromLatin1(c);
+        out.append(column.contains(QLatin1String("%1")) ? column.arg(a) : a + QLatin1Char('.') + column);
+    }
+    out.append(brand + QStringLiteral(".name"));
+    return out.join(QStringLiteral(", "));
+}
+
+QString SqlCatalogStore::brandJoin(const QString &a, const QString &brand)
+{
+    return QStringLiteral(" JOIN brands %2 ON %2.brand_no = %1.brand_no").arg(a, brand);
+}
+
+Stock SqlCatalogStore::readStock(const SqlStatement &q, int f)
+{
+    Stock s;
+    s.number = q.value(f + 0).toInt();
+    s.barkod = q.value(f + 1).toString();
+    s.adi = q.value(f + 2).toString();
+    s.digeradi = q.value(f + 3).toString();
+    s.brand = q.value(f + 4).toInt();
+    s.model = q.value(f + 5).toString();
+    s.finishkod = q.value(f + 6).toString();
+    s.oem1 = q.value(f + 7).toString();
+    s.oem2 = q.value(f + 8).toString();
+    s.oem3 = q.value(f + 9).toString();
+    s.oem4 = q.value(f + 10).toString();
+    s.dpkod = q.value(f + 11).toString();
+    s.ureticikodu = q.value(f + 12).toString();
+    s.anagrup = q.value(f + 13).toString();
+    s.ozelkod = q.value(f + 14).toString();
+    s.pkod = q.value(f + 15).toString();
+    s.barkodno = q.value(f + 16).toString();
+    s.birim = q.value(f + 17).toString();
+    s.kdv = q.value(f + 18).toDouble();
+    s.listPrice = q.value(f + 19).toDouble();
+    s.campaignPrice = q.value(f + 20).toDouble();
+    s.isNew = q.value(f + 21).toInt();
+    s.campaign = q.value(f + 22).toInt();
+    s.durum = q.value(f + 23).toInt();
+    s.picture = q.value(f + 24).toInt();
+    s.kalan = q.value(f + 25).toDouble();
+    s.alinanSiparis = q.value(f + 26).toDouble();
+    s.verilenSiparis = q.value(f + 27).toDouble();
+    s.marka = q.value(f + 28).toString();
+    return s;
+}
+
+int SqlCatalogStore::addBrand(const QString &name)
+{
+    int id = 0;
+    m_session.inTransaction([&] {
+        id = sqlExec(m_session, QStringLiteral("INSERT INTO brands(name) VALUES (?) RETURNING brand_no"), {name})
+                 .returnedId();
+    });
+    return id;
+}
+
+QList<Brand> SqlCatalogStore::brands()
+{
+    QList<Brand> out;
+    m_session.reading([&] {
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT brand_no, name FROM brands ORDER BY name"));
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString()});
+    });
+    return out;
+}
+
+void SqlCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &bytes)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session,
+                QStringLiteral("INSERT INTO stock_pictures(picture_no, caption, jpeg) VALUES (?, ?, ?)"
+                               " ON CONFLICT(picture_no) DO UPDATE SET caption = excluded.caption, jpeg = excluded.jpeg"),
+                {pictureNo, caption, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
+    });
+}
+
+QByteArray SqlCatalogStore::picture(int pictureNo)
+{
+    QByteArray out;
+    m_session.reading([&] {
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT jpeg FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        if (q.next())
+            out = q.value(0).toByteArray();
+    });
+    return out;
+}
+
+QString SqlCatalogStore::pictureCaption(int pictureNo)
+{
+    QString out;
+    m_session.reading([&] {
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT caption FROM stock_pictures WHERE picture_no = ?"), {pictureNo});
+        if (q.next())
+            out = q.value(0).toString();
+    });
+    return out;
+}
+
+void SqlCatalogStore::addStocks(const QList<StockEntry> &stocks)
+{
+    m_session.inTransaction([&] {
+        SqlStatement q = m_session.prepare(QStringLiteral(
+            "INSERT INTO stocks(stokno, barkod, adi, digeradi, brand_no, model, finishkod, oem1, oem2, oem3, oem4,"
+            " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
+            " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const auto &[s, searchText] : stocks) {
+            q.run({s.number == 0 ? QVariant() : QVariant(s.number), s.barkod, s.adi, s.digeradi, s.brand,
+                       s.model, s.finishkod, s.oem1, s.oem2, s.oem3, s.oem4, s.dpkod, s.ureticikodu, s.anagrup,
+                       s.ozelkod, s.pkod, s.barkodno, s.birim, s.kdv, s.listPrice, s.campaignPrice, s.isNew,
+                       s.campaign, s.durum, s.picture == 0 ? QVariant() : QVariant(s.picture), s.kalan,
+                       s.alinanSiparis, s.verilenSiparis, searchText});
+        }
+    });
+}
+
+std::optional<Stock> SqlCatalogStore::stock(int number)
+{
+    std::optional<Stock> out;
+    m_session.reading([&] {
+        SqlStatement q = sqlExec(m_session,
+                              QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+                                  + QStringLiteral(" WHERE s.stokno = ?"), {number});
+        if (q.next())
+            out = readStock(q, 0);
+    });
+    return out;
+}
+
+int SqlCatalogStore::stockCount()
+{
+    return countStocks({});
+}
+
+namespace {
+
+// Shorter words begin too many word tails to be worth a lookup.
+constexpr qsizetype kShortestLookup = 3;
+
+// Whether the index's tokenizer takes every character of the word as a word
+// character, as it did in the stored tails. Kept to the Latin letters and
+// signs, whose classes every Unicode version agrees on; other words are
+// matched by the exact comparison alone.
+bool indexable(const QList<uint> &letters)
+{
+    if (letters.size() < kShortestLookup)
+        return false;
+    for (const uint c : letters) {
+        const bool printable = (c > 0x20 && c < 0x7f) || (c > 0xa0 && c < 0x250);
+        const QChar::Category kind = QChar::category(char32_t(c));
+        if (!printable || kind == QChar::Separator_Space || kind == QChar::Other_Format || kind == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The index lookup of the words it can take: an FTS5 query in which every
+// such word, quoted, must begin one of a stock's word tails. Empty when no
+// word can be looked up.
+QString tailsMatch(const QStringList &tokens)
+{
+    QStringList prefixes;
+    for (const QString &t : tokens)
+        if (indexable(t.toUcs4()))
+            prefixes.append(QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                            + QStringLiteral("\"*"));
+    prefixes.removeDuplicates();
+    return prefixes.join(QStringLiteral(" AND "));
+}
+
+// The index lookups of a search's words: on SQLite the word tails' FTS5
+// index, on PostgreSQL the trigram index of the search texts, which LIKE
+// uses for words of three letters or more.
+void indexLookups(SqlDialect dialect, const QStringList &tokens, QStringList *terms, QVariantList *binds)
+{
+    if (dialect == SqlDialect::Postgres) {
+        for (const QString &t : tokens) {
+            if (t.size() < kShortestLookup)
+                continue;
+            QString pattern = t;
+            pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+            terms->append(QStringLiteral("s.search_text LIKE ?"));
+            binds->append(QLatin1Char('%') + pattern + QLatin1Char('%'));
+        }
+        return;
+    }
+    if (const QString match = tailsMatch(tokens); !match.isEmpty()) {
+        terms->append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
+        binds->append(match);
+    }
+}
+
+// WHERE clause and its values for a query. The index only narrows the rows
+// down: every word is still matched exactly against the stock's own text.
+QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath path, QVariantList *binds)
+{
+    QStringList terms;
+    if (path == StockSearchPath::Indexed)
+        indexLookups(dialect, query.foldedTokens, &terms, binds);
+    for (const QString &t : query.foldedTokens) {
+        terms.append(containsText(dialect, QStringLiteral("s.search_text")));
+        binds->append(t);
+    }
+    if (query.brand > 0) {
+        terms.append(QStringLiteral("s.brand_no = ?"));
+        binds->append(query.brand);
+    }
+    if (query.onlyNew)
+        terms.append(QStringLiteral("s.is_new <> 0"));
+    if (query.onlyCampaign)
+        terms.append(QStringLiteral("s.campaign > 0"));
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+int SqlCatalogStore::countStocks(const StockQuery &query)
+{
+    int out = 0;
+    m_session.reading([&] {
+        QVariantList binds;
+        const QString where = whereOf(query, m_session.dialect(), StockSearchPath::Indexed, &binds);
+        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
+        if (q.next())
+            out = q.value(0).toInt();
+    });
+    return out;
+}
+
+QString SqlCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds, StockSearchPath path,
+                                       SqlDialect dialect)
+{
+    const QString where = whereOf(query, dialect, path, binds);
+    QString sql = QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
+                  + QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno");
+    if (query.limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds->append(query.limit);
+    }
+    return sql;
+}
+
+void SqlCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
+{
+    m_session.reading([&] {
+        QVariantList binds;
+        const QString sql = findStocksSql(query, &binds, StockSearchPath::Indexed, m_session.dialect());
+        SqlStatement q = sqlExec(m_session, sql, binds);
+        while (q.next())
+            visit(readStock(q, 0));
+    });
+}
+
+void SqlCatalogStore::setDiscounts(int account, int brand, const DiscountRates &r)
+{
+    m_session.inTransaction([&] {
+        sqlExec(m_session,
+                QStringLiteral("INSERT INTO account_discounts(carino, brand_no, ind1, ind2, ind3, ind4)"
+                               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(carino, brand_no) DO UPDATE SET"
+                               " ind1 = excluded.ind1, ind2 = excluded.ind2, ind3 = excluded.ind3, ind4 = excluded.ind4"),
+                {account, brand, r[0], r[1], r[2], r[3]});
+    });
+}
+
+QMap<int, DiscountRates> SqlCatalogStore::discounts(int account)
+{
+    QMap<int, DiscountRates> out;
+    m_session.reading([&] {
+        SqlStatement q = sqlExec(m_session,
+                              QStringLiteral("SELECT brand_no, ind1, ind2, ind3, ind4 FROM account_discounts WHERE carino = ?"),
+                              {account});
+        while (q.next())
+            out.insert(q.value(0).toInt(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                            q.value(4).toDouble()});
+    });
+    return out;
+}
+
+} // namespace ravel::server
