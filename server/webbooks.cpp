@@ -73,6 +73,7 @@ TakenPayment StorageWebActions::takeCardPayment(const CardPayment &payment)
     TakenPayment taken;
     Storage &s = storage();
     s.inTransaction([&] {
+        taken = {};   // again when the database runs the transaction again
         if (!s.users().account(payment.account)) {
             taken.outcome = TakenPayment::Outcome::UnknownAccount;
             return;

@@ -14,6 +14,10 @@ const QString kFirmMailSetting = QStringLiteral("firm_mail");
 const QString kFromName = QStringLiteral("Ravel Otomotiv B2B");
 // After a failure of the database itself.
 constexpr std::chrono::milliseconds kStorageRetry{5000};
+// A mail taken for an attempt is held from other senders for longer than
+// any attempt takes.
+constexpr qint64 kAttemptHeldSeconds =
+    SmtpTransport::kConnectTimeoutSeconds + SmtpTransport::kTransferTimeoutSeconds + 20;
 
 } // namespace
 
@@ -85,7 +89,8 @@ void OutboxSender::run()
             if (!storage)
                 storage = m_provider.open();
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            if (const std::optional<OutboxMail> mail = storage->accounting().dueOutboxMail(now)) {
+            if (const std::optional<OutboxMail> mail =
+                    storage->accounting().takeDueOutboxMail(now, now.addSecs(kAttemptHeldSeconds))) {
                 deliver(*storage, *mail);
                 continue;
             }

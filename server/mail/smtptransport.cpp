@@ -10,8 +10,8 @@ namespace ravel::server {
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 10;
-constexpr long kTransferTimeoutSeconds = 120;
+constexpr long kConnectTimeoutSeconds = SmtpTransport::kConnectTimeoutSeconds;
+constexpr long kTransferTimeoutSeconds = SmtpTransport::kTransferTimeoutSeconds;
 
 struct Upload {
     const QByteArray &data;

@@ -23,6 +23,10 @@ struct SmtpResult {
 
 class SmtpTransport {
 public:
+    // No attempt takes longer: connecting, then the whole conversation.
+    static constexpr long kConnectTimeoutSeconds = 10;
+    static constexpr long kTransferTimeoutSeconds = 120;
+
     explicit SmtpTransport(SmtpSettings settings);
 
     // Blocks until the server has answered the end of the message, failed,

@@ -160,6 +160,7 @@ MethodResult SepetEkle2(CallContext &context, const Arguments &a)
     const auto [carino, miktar, sentPrice, sentRates] = basketLineArgs(context, a);
     int result = 0;
     context.storage.inTransaction([&] {
+        result = 0;   // again when the database runs the transaction again
         CatalogStore &catalog = context.storage.catalog();
         const std::optional<Stock> stock = catalog.stock(stokno);
         if (!stock)
@@ -204,6 +205,7 @@ MethodResult SepetGuncelle2(CallContext &context, const Arguments &a)
     const auto [carino, miktar, sentPrice, sentRates] = basketLineArgs(context, a);
     int result = 0;
     context.storage.inTransaction([&] {
+        result = 0;   // again when the database runs the transaction again
         BasketStore &basket = context.storage.basket();
         std::optional<BasketLine> line = basket.line(lineNumber);
         if (!line || line->account != carino)

@@ -35,6 +35,7 @@ MethodResult SiparisKaydet(CallContext &context, const Arguments &a)
 
     bool saved = false;
     context.storage.inTransaction([&] {
+        saved = false;   // again when the database runs the transaction again
         BasketStore &basket = context.storage.basket();
         const QList<BasketLine> selected = basket.selectedLines(carino);
         if (selected.isEmpty())

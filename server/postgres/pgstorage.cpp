@@ -76,10 +76,6 @@ public:
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
 protected:
-    void lockForMigration() override
-    {
-        run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock), {});
-    }
     QStringList translated(const QString &statement) const override { return postgresStatements(statement); }
     QStringList supportStatements() const override { return postgresSupportStatements(); }
 
@@ -168,8 +164,22 @@ std::string postgresConnectionString(const PostgresAddress &a)
 PostgresStorageProvider::PostgresStorageProvider(const PostgresAddress &address, int poolSize)
     : m_pool(std::make_unique<PgPool>(postgresConnectionString(address), poolSize))
 {
+    // Servers starting together migrate one at a time: the lock is the
+    // connection's, taken before the first migration's snapshot, so the
+    // next one in sees what the one before committed.
     PgStorage storage(*m_pool);
-    storage.migrate();
+    storage.reading([&] {
+        const QString lock = QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kMigrationLock);
+        const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kMigrationLock);
+        storage.run(lock, {});
+        try {
+            storage.migrate();
+        } catch (...) {
+            storage.run(unlock, {});
+            throw;
+        }
+        storage.run(unlock, {});
+    });
 }
 
 PostgresStorageProvider::~PostgresStorageProvider() = default;

@@ -332,17 +332,21 @@ QList<OutboxMail> SqlAccountingStore::outbox()
     return out;
 }
 
-std::optional<OutboxMail> SqlAccountingStore::dueOutboxMail(const QDateTime &now)
+std::optional<OutboxMail> SqlAccountingStore::takeDueOutboxMail(const QDateTime &now, const QDateTime &heldUntil)
 {
     std::optional<OutboxMail> out;
-    m_session.reading([&] {
+    m_session.inTransaction([&] {
+        out.reset();
         SqlStatement q = sqlExec(m_session,
                               QStringLiteral("SELECT ") + kOutboxColumns + QStringLiteral(
                                   " FROM outbox WHERE sent_at IS NULL AND next_attempt_at <= ?"
-                                  " ORDER BY sirano LIMIT 1"),
+                                  " ORDER BY sirano LIMIT 1") + skipLockedRows(m_session.dialect()),
                               {queueTime(now)});
-        if (q.next())
-            out = outboxMailOf(q);
+        if (!q.next())
+            return;
+        out = outboxMailOf(q);
+        sqlExec(m_session, QStringLiteral("UPDATE outbox SET next_attempt_at = ? WHERE sirano = ?"),
+                {queueTime(heldUntil), out->id});
     });
     return out;
 }

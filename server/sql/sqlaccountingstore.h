@@ -19,7 +19,7 @@ public:
     std::optional<CardPaymentReceipt> cardPaymentReceipt(int number) override;
     int addOutboxMail(const OutboxMail &mail) override;
     QList<OutboxMail> outbox() override;
-    std::optional<OutboxMail> dueOutboxMail(const QDateTime &now) override;
+    std::optional<OutboxMail> takeDueOutboxMail(const QDateTime &now, const QDateTime &heldUntil) override;
     std::optional<QDateTime> nextOutboxAttempt() override;
     void markOutboxSent(int id, const QDateTime &sentAt) override;
     void markOutboxFailed(int id, const QString &error, const QDateTime &nextAttemptAt) override;

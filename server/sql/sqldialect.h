@@ -14,6 +14,11 @@ enum class SqlDialect { Sqlite, Postgres };
 // "column contains the bound text" (case as stored), for one "?".
 QString containsText(SqlDialect dialect, const QString &column);
 
+// Appended to a SELECT whose rows the transaction goes on to change: rows
+// that another transaction holds are passed over instead of waited for.
+// Nothing on SQLite, whose writers take turns anyway.
+QString skipLockedRows(SqlDialect dialect);
+
 // Whether a table exists, as a statement that returns a row when it does.
 QString tableExistsQuery(SqlDialect dialect, const QString &table);
 

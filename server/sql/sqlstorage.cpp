@@ -56,7 +56,6 @@ void SqlStorage::migrate()
                 run(s, {});
     };
     inTransaction([&] {
-        lockForMigration();
         for (const QString &statement : supportStatements())
             run(statement, {});
         apply({QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
@@ -66,8 +65,6 @@ void SqlStorage::migrate()
     });
     for (const Migration &m : schemaMigrations()) {
         inTransaction([&] {
-            lockForMigration();
-            // Read again under the lock: another server may have moved on.
             const int current = schemaVersion();
             if (current > latestSchemaVersion())
                 throw StorageError(QStringLiteral("Veritabanı şeması (%1) bu sunucudan (%2) yeni")

@@ -33,7 +33,7 @@ public:
 
     // Applies the migrations this database lacks, each in its own
     // transaction. Throws StorageError when the database is newer than
-    // this server.
+    // this server. Servers sharing a database call it one at a time.
     void migrate();
 
     CatalogStore &catalog() override;
@@ -47,9 +47,6 @@ public:
     UserStore &users() override;
 
 protected:
-    // Called inside each migration's transaction before it runs, so that
-    // servers starting at once on one database migrate it one at a time.
-    virtual void lockForMigration() {}
     // The statements a migration statement stands for on this database.
     virtual QStringList translated(const QString &statement) const { return {statement}; }
     // What the translated statements need, made before the first migration.

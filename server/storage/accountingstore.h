@@ -169,8 +169,11 @@ public:
     // Stores a new mail (queued, with its Message-ID) and returns its number.
     virtual int addOutboxMail(const OutboxMail &mail) = 0;
     virtual QList<OutboxMail> outbox() = 0;   // oldest first
-    // The oldest queued mail whose next attempt is due at `now`.
-    virtual std::optional<OutboxMail> dueOutboxMail(const QDateTime &now) = 0;
+    // Takes the oldest queued mail whose next attempt is due at `now` for
+    // one delivery attempt: its next attempt moves to `heldUntil`, so that
+    // no other sender on the same database takes it while this one tries
+    // (and one that stopped half-way is tried again after that).
+    virtual std::optional<OutboxMail> takeDueOutboxMail(const QDateTime &now, const QDateTime &heldUntil) = 0;
     // When the earliest queued mail is due; nothing when none is queued.
     virtual std::optional<QDateTime> nextOutboxAttempt() = 0;
     // Records one delivery attempt: accepted by the SMTP server at sentAt,
