@@ -187,14 +187,21 @@ QString tailsMatch(const QStringList &tokens)
     return prefixes.join(QStringLiteral(" AND "));
 }
 
+// How the rows come into the result's order: found first and then sorted,
+// or found by walking the stocks in that order up to the limit.
+enum class StockOrder { Sorted, Walked };
+
 // WHERE clause and its values for a query. The index only narrows the rows
 // down: every word is still matched exactly against the stock's own text.
-QString whereOf(const StockQuery &query, StockSearchPath path, QVariantList *binds)
+// A walk in order only tests its stocks against the index's findings.
+QString whereOf(const StockQuery &query, StockSearchPath path, StockOrder order, QVariantList *binds)
 {
     QStringList terms;
     if (path == StockSearchPath::Indexed) {
         if (const QString match = tailsMatch(query.foldedTokens); !match.isEmpty()) {
-            terms.append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
+            terms.append(order == StockOrder::Walked
+                             ? QStringLiteral("+s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)")
+                             : QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
             binds->append(match);
         }
     }
@@ -213,6 +220,59 @@ QString whereOf(const StockQuery &query, StockSearchPath path, QVariantList *bin
     return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
+// The search statement. Sorted, the order's first key is an expression, so
+// that the stocks_in_order index is not walked for it: a walk that meets
+// few matches reads the whole catalogue out of the table's order.
+QString searchSql(const StockQuery &query, StockSearchPath path, StockOrder order, QVariantList *binds)
+{
+    const QString where = whereOf(query, path, order, binds);
+    QString sql = QStringLiteral("SELECT ") + SqliteCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                  + QStringLiteral(" FROM stocks s") + SqliteCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+                  + where
+                  + (order == StockOrder::Walked ? QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno")
+                                                 : QStringLiteral(" ORDER BY +br.name, s.barkod, s.stokno"));
+    if (query.limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds->append(query.limit);
+    }
+    return sql;
+}
+
+// Matches per answered row from which walking in order beats sorting: the
+// walk passes over the stocks that do not match.
+constexpr qint64 kWalkFromMatchesPerRow = 2;
+// Stocks whose texts are tested to judge a search without index words.
+constexpr qint64 kSampleStocks = 1000;
+// What reading a stock in the walk's order costs against reading it in the
+// table's; the walk must find its rows among this many times fewer stocks
+// than a reading of every stock passes.
+constexpr qint64 kWalkReadCost = 12;
+
+// Whether a limited search matches so many stocks that walking them in the
+// result's order up to the limit costs less than finding and sorting every
+// match. The index tells how many stocks have the words it can look up
+// (counted only up to what decides); without such words, the share of
+// matches among the first stocks stands for the share in the catalogue.
+bool walkInOrder(SqliteSession &session, const StockQuery &query)
+{
+    if (query.limit <= 0)
+        return false;
+    if (const QString match = tailsMatch(query.foldedTokens); !match.isEmpty()) {
+        const qint64 enough = kWalkFromMatchesPerRow * query.limit;
+        SqlStatement q = sqlExec(session, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stock_words"
+                                                         " WHERE stock_words MATCH ? LIMIT ?)"), {match, enough});
+        return q.next() && q.value(0).toLongLong() >= enough;
+    }
+    QVariantList binds;
+    const QString where = whereOf(query, StockSearchPath::Scan, StockOrder::Sorted, &binds);
+    SqlStatement q = sqlExec(session,
+                             QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM stocks LIMIT %1) s%2),"
+                                            " (SELECT MAX(stokno) FROM stocks)").arg(kSampleStocks).arg(where),
+                             binds);
+    return q.next()
+           && q.value(0).toLongLong() * q.value(1).toLongLong() >= kSampleStocks * kWalkReadCost * query.limit;
+}
+
 } // namespace
 
 int SqliteCatalogStore::countStocks(const StockQuery &query)
@@ -220,7 +280,7 @@ int SqliteCatalogStore::countStocks(const StockQuery &query)
     int out = 0;
     m_session.reading([&] {
         QVariantList binds;
-        const QString where = whereOf(query, StockSearchPath::Indexed, &binds);
+        const QString where = whereOf(query, StockSearchPath::Indexed, StockOrder::Sorted, &binds);
         SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
         if (q.next())
             out = q.value(0).toInt();
@@ -230,22 +290,15 @@ int SqliteCatalogStore::countStocks(const StockQuery &query)
 
 QString SqliteCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds, StockSearchPath path)
 {
-    const QString where = whereOf(query, path, binds);
-    QString sql = QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
-                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
-                  + QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno");
-    if (query.limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        binds->append(query.limit);
-    }
-    return sql;
+    return searchSql(query, path, StockOrder::Sorted, binds);
 }
 
 void SqliteCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
 {
     m_session.reading([&] {
+        const StockOrder order = walkInOrder(m_session, query) ? StockOrder::Walked : StockOrder::Sorted;
         QVariantList binds;
-        const QString sql = findStocksSql(query, &binds);
+        const QString sql = searchSql(query, StockSearchPath::Indexed, order, &binds);
         SqlStatement q = sqlExec(m_session, sql, binds);
         while (q.next())
             visit(readStock(q, 0));
