@@ -250,13 +250,17 @@ constexpr qint64 kWalkReadCost = 12;
 
 // Whether a limited search matches so many stocks that walking them in the
 // result's order up to the limit costs less than finding and sorting every
-// match. The index tells how many stocks have the words it can look up
-// (counted only up to what decides); without such words, the share of
-// matches among the first stocks stands for the share in the catalogue.
+// match. The stocks of one brand are walked in their order whatever their
+// number: the walk reads no other brand's. Else the index tells how many
+// stocks have the words it can look up (counted only up to what decides);
+// without such words, the share of matches among the first stocks stands
+// for the share in the catalogue.
 bool walkInOrder(SqliteSession &session, const StockQuery &query)
 {
     if (query.limit <= 0)
         return false;
+    if (query.brand > 0)
+        return true;
     if (const QString match = tailsMatch(query.foldedTokens); !match.isEmpty()) {
         const qint64 enough = kWalkFromMatchesPerRow * query.limit;
         SqlStatement q = sqlExec(session, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stock_words"
