@@ -7,7 +7,9 @@
 // Then the search's growth with the catalogue: a search for one part code
 // and one for one OE number on 1,000,000 stocks against 20,000, through the
 // handler on each database (bench::cachedDemoDatabase, filled once; the
-// searches change nothing in it).
+// searches change nothing in it). Last, a search of one letter and one of a
+// brand name on 1,000,000 stocks, which match far more stocks than the
+// server answers, against the whole catalogue of 20,000.
 
 #include "benchserver.h"
 #include "benchsupport.h"
@@ -149,6 +151,33 @@ void printPlan(const QSqlDatabase &db, const QString &text)
         std::printf("  %s\n", qPrintable(q.value(3).toString()));
 }
 
+// Searches that match most of the large catalogue (one letter) or many
+// thousands of its stocks (a brand name) answer no more rows than the row
+// limit, about what the whole small catalogue answers: they are timed
+// against it.
+bool benchManyMatches(InProcessSearch &small, InProcessSearch &large)
+{
+    QSqlQuery q(large.database());
+    q.exec(QStringLiteral("SELECT name FROM brands ORDER BY brand_no LIMIT 1"));
+    const QString brand = q.next() ? q.value(0).toString() : QString();
+    if (brand.isEmpty()) {
+        std::fprintf(stderr, "no brand in the large catalogue\n");
+        return false;
+    }
+    const QString whole = QStringLiteral(" ");
+    for (const QString &text : {QStringLiteral("A"), brand}) {
+        int rows = 0;
+        int wholeRows = 0;
+        const auto [smallMs, largeMs] = bench::pairedMediansMs(
+            5, [&] { wholeRows = small.rows(whole); }, [&] { rows = large.rows(text); });
+        std::printf("\nStokAraGetir \"%s\" on the large catalogue: %d rows; the whole small one: %d rows,"
+                    " handler in process\n", qPrintable(text), rows, wholeRows);
+        bench::report(QStringLiteral("\"%1\" of 1000000 stocks").arg(text), largeMs,
+                      QStringLiteral("the whole of 20000 stocks"), smallMs, 2.0);
+    }
+    return true;
+}
+
 // One-row searches on a small and a large catalogue.
 bool benchGrowth()
 {
@@ -182,7 +211,7 @@ bool benchGrowth()
         bench::report(QStringLiteral("%1 stocks").arg(kLarge), largeMs, QStringLiteral("%1 stocks").arg(kSmall),
                       smallMs, 2.0);
     }
-    return true;
+    return benchManyMatches(small, large);
 }
 
 } // namespace

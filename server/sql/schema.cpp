@@ -451,11 +451,22 @@ Migration version7()
     }};
 }
 
+// Version 8: the stocks of each brand in the order a search lists them
+// (code, then number), so that a search that matches most of the catalogue
+// reads its first rows brand by brand in order and stops at its limit
+// instead of sorting every match.
+Migration version8()
+{
+    return {8, QStringLiteral("stocks in search order"), {
+        QStringLiteral("CREATE INDEX stocks_in_order ON stocks(brand_no, barkod)"),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6(), version7()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6(), version7(), version8()};
     return all;
 }
 

@@ -187,10 +187,16 @@ QString tailsMatch(const QStringList &tokens)
     return prefixes.join(QStringLiteral(" AND "));
 }
 
+// How the rows come into the result's order: found first and then sorted,
+// or found by walking the stocks in that order up to the limit.
+enum class StockOrder { Sorted, Walked };
+
 // The index lookups of a search's words: on SQLite the word tails' FTS5
 // index, on PostgreSQL the trigram index of the search texts, which LIKE
-// uses for words of three letters or more.
-void indexLookups(SqlDialect dialect, const QStringList &tokens, QStringList *terms, QVariantList *binds)
+// uses for words of three letters or more. A walk in order on SQLite only
+// tests its stocks against the index's findings.
+void indexLookups(SqlDialect dialect, const QStringList &tokens, StockOrder order, QStringList *terms,
+                  QVariantList *binds)
 {
     if (dialect == SqlDialect::Postgres) {
         for (const QString &t : tokens) {
@@ -206,18 +212,21 @@ void indexLookups(SqlDialect dialect, const QStringList &tokens, QStringList *te
         return;
     }
     if (const QString match = tailsMatch(tokens); !match.isEmpty()) {
-        terms->append(QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
+        terms->append(order == StockOrder::Walked
+                          ? QStringLiteral("+s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)")
+                          : QStringLiteral("s.stokno IN (SELECT rowid FROM stock_words WHERE stock_words MATCH ?)"));
         binds->append(match);
     }
 }
 
 // WHERE clause and its values for a query. The index only narrows the rows
 // down: every word is still matched exactly against the stock's own text.
-QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath path, QVariantList *binds)
+QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
+                QVariantList *binds)
 {
     QStringList terms;
     if (path == StockSearchPath::Indexed)
-        indexLookups(dialect, query.foldedTokens, &terms, binds);
+        indexLookups(dialect, query.foldedTokens, order, &terms, binds);
     for (const QString &t : query.foldedTokens) {
         terms.append(containsText(dialect, QStringLiteral("s.search_text")));
         binds->append(t);
@@ -233,6 +242,66 @@ QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath pat
     return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
+// The search statement. Sorted on SQLite, the order's first key is an
+// expression, so that the stocks_in_order index is not walked for it: a
+// walk that meets few matches reads the whole catalogue out of the table's
+// order. PostgreSQL's planner weighs the two ways itself.
+QString searchSql(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
+                  QVariantList *binds)
+{
+    const QString where = whereOf(query, dialect, path, order, binds);
+    const bool sortedByHint = dialect == SqlDialect::Sqlite && order == StockOrder::Sorted;
+    QString sql = QStringLiteral("SELECT ") + SqlCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
+                  + QStringLiteral(" FROM stocks s") + SqlCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"))
+                  + where
+                  + (sortedByHint ? QStringLiteral(" ORDER BY +br.name, s.barkod, s.stokno")
+                                  : QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno"));
+    if (query.limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds->append(query.limit);
+    }
+    return sql;
+}
+
+// Matches per answered row from which walking in order beats sorting: the
+// walk passes over the stocks that do not match.
+constexpr qint64 kWalkFromMatchesPerRow = 2;
+// Stocks whose texts are tested to judge a search without index words.
+constexpr qint64 kSampleStocks = 1000;
+// What reading a stock in the walk's order costs against reading it in the
+// table's; the walk must find its rows among this many times fewer stocks
+// than a reading of every stock passes.
+constexpr qint64 kWalkReadCost = 12;
+
+// Whether a limited search matches so many stocks that walking them in the
+// result's order up to the limit costs less than finding and sorting every
+// match. The stocks of one brand are walked in their order whatever their
+// number: the walk reads no other brand's. Else the index tells how many
+// stocks have the words it can look up (counted only up to what decides);
+// without such words, the share of matches among the first stocks stands
+// for the share in the catalogue.
+bool walkInOrder(SqlSession &session, const StockQuery &query)
+{
+    if (query.limit <= 0 || session.dialect() != SqlDialect::Sqlite)
+        return false;
+    if (query.brand > 0)
+        return true;
+    if (const QString match = tailsMatch(query.foldedTokens); !match.isEmpty()) {
+        const qint64 enough = kWalkFromMatchesPerRow * query.limit;
+        SqlStatement q = sqlExec(session, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stock_words"
+                                                         " WHERE stock_words MATCH ? LIMIT ?)"), {match, enough});
+        return q.next() && q.value(0).toLongLong() >= enough;
+    }
+    QVariantList binds;
+    const QString where = whereOf(query, SqlDialect::Sqlite, StockSearchPath::Scan, StockOrder::Sorted, &binds);
+    SqlStatement q = sqlExec(session,
+                             QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM stocks LIMIT %1) s%2),"
+                                            " (SELECT MAX(stokno) FROM stocks)").arg(kSampleStocks).arg(where),
+                             binds);
+    return q.next()
+           && q.value(0).toLongLong() * q.value(1).toLongLong() >= kSampleStocks * kWalkReadCost * query.limit;
+}
+
 } // namespace
 
 int SqlCatalogStore::countStocks(const StockQuery &query)
@@ -240,7 +309,7 @@ int SqlCatalogStore::countStocks(const StockQuery &query)
     int out = 0;
     m_session.reading([&] {
         QVariantList binds;
-        const QString where = whereOf(query, m_session.dialect(), StockSearchPath::Indexed, &binds);
+        const QString where = whereOf(query, m_session.dialect(), StockSearchPath::Indexed, StockOrder::Sorted, &binds);
         SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
         if (q.next())
             out = q.value(0).toInt();
@@ -251,22 +320,15 @@ int SqlCatalogStore::countStocks(const StockQuery &query)
 QString SqlCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds, StockSearchPath path,
                                        SqlDialect dialect)
 {
-    const QString where = whereOf(query, dialect, path, binds);
-    QString sql = QStringLiteral("SELECT ") + stockColumns(QStringLiteral("s"), QStringLiteral("br"))
-                  + QStringLiteral(" FROM stocks s") + brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
-                  + QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno");
-    if (query.limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        binds->append(query.limit);
-    }
-    return sql;
+    return searchSql(query, dialect, path, StockOrder::Sorted, binds);
 }
 
 void SqlCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
 {
     m_session.reading([&] {
+        const StockOrder order = walkInOrder(m_session, query) ? StockOrder::Walked : StockOrder::Sorted;
         QVariantList binds;
-        const QString sql = findStocksSql(query, &binds, StockSearchPath::Indexed, m_session.dialect());
+        const QString sql = searchSql(query, m_session.dialect(), StockSearchPath::Indexed, order, &binds);
         SqlStatement q = sqlExec(m_session, sql, binds);
         while (q.next())
             visit(readStock(q, 0));

@@ -1,5 +1,7 @@
 #include "cborwriter.h"
 
+#include "largebuffers.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QStringEncoder>
@@ -31,6 +33,14 @@ void CborWriter::head(int major, quint64 value)
         qToBigEndian<quint64>(value, buffer + 1);
         m_out.append(buffer, 9);
     }
+}
+
+void CborWriter::reserve(qsizetype more)
+{
+    if (m_out.capacity() - m_out.size() >= more)
+        return;
+    m_out.reserve(m_out.size() + more);
+    AdviseHugePages(m_out.constData(), m_out.capacity());
 }
 
 void CborWriter::text(QStringView s)

@@ -22,7 +22,8 @@ public:
     void boolean(bool v) { m_out.append(char(v ? 0xF5 : 0xF4)); }
     void null() { m_out.append(char(0xF6)); }
     void array(quint64 count) { head(4, count); }
-    void reserve(qsizetype more) { m_out.reserve(m_out.size() + more); }
+    // Room for `more` bytes; a reply of many megabytes gets huge pages.
+    void reserve(qsizetype more);
     // Bytes that are already CBOR items (written by another writer).
     void raw(const QByteArray &items) { m_out.append(items); }
     void map(quint64 count) { head(5, count); }

@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include "largebuffers.h"
+
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
 #include <QtEndian>
@@ -123,8 +125,10 @@ std::optional<QByteArray> readFrame(QAbstractSocket &socket, qint64 maxFrame, in
     qint64 got = 0;
     while (got < length) {
         const qint64 chunk = qMin<qint64>(length - got, kChunk);
-        if (got + chunk > body.size())
+        if (got + chunk > body.size()) {
             body.resize(qsizetype(qMin<qint64>(length, qMax<qint64>(got + chunk, body.size() * 2))));
+            AdviseHugePages(body.constData(), body.size());
+        }
         if (!readExactly(socket, body.data() + got, chunk, QDeadlineTimer(timeoutMs), error))
             return std::nullopt;
         got += chunk;

@@ -41,6 +41,23 @@ size_t slotOf(QByteArrayView b)
         h = (h ^ quint8(c)) * 16777619u;
     return (h ^ (h >> 16)) % kRecentSlots;
 }
+
+// A large blob's slot from its length and eight words spread over it (the
+// first and the last among them): hashing all of a 9 KB picture would cost
+// more than storing it again, and a match is compared in full anyway.
+size_t blobSlotOf(QByteArrayView b)
+{
+    constexpr int kSamples = 8;
+    quint64 h = quint64(b.size()) * 0x9E3779B97F4A7C15ull;
+    const qsizetype last = b.size() - qsizetype(sizeof(quint64));
+    for (int i = 0; i < kSamples; ++i) {
+        quint64 word;
+        std::memcpy(&word, b.data() + last * i / (kSamples - 1), sizeof word);
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return size_t(h % kRecentSlots);
+}
 } // namespace
 
 TableColumn::TableColumn(FieldType type) : m_type(type), m_storage(storageOf(type)) {}
@@ -108,6 +125,8 @@ void TableColumn::squeeze()
         m_bytes.squeeze();
     m_recent.clear();
     m_recent.shrink_to_fit();
+    m_recentBlobs.clear();
+    m_recentBlobs.shrink_to_fit();
 }
 
 qsizetype TableColumn::memoryBytes() const
@@ -115,7 +134,8 @@ qsizetype TableColumn::memoryBytes() const
     return m_int32s.capacity() * qsizetype(sizeof(qint32)) + m_int64s.capacity() * qsizetype(sizeof(qint64))
          + m_reals.capacity() * qsizetype(sizeof(double)) + m_flags.capacity()
          + m_dateTimes.capacity() * qsizetype(sizeof(QDateTime)) + m_spans.capacity() * qsizetype(sizeof(Span))
-         + m_bytes.capacity() + qsizetype(m_recent.capacity() * sizeof(Span)) + qsizetype(m_nulls.capacity() / 8)
+         + m_bytes.capacity() + qsizetype((m_recent.capacity() + m_recentBlobs.capacity()) * sizeof(Span))
+         + qsizetype(m_nulls.capacity() / 8)
          + m_variants.capacity() * qsizetype(sizeof(QVariant));
 }
 
@@ -138,7 +158,9 @@ void TableColumn::extend(qsizetype rows)
 
 void TableColumn::reserveBytesLike(qsizetype written, qsizetype rows)
 {
-    if (m_storage != Storage::Bytes || written <= 0 || m_bytes.isEmpty())
+    // Pictures repeat over a list's rows and are stored once each: the
+    // first rows tell nothing about the rest.
+    if (m_storage != Storage::Bytes || m_type == FieldType::Blob || written <= 0 || m_bytes.isEmpty())
         return;
     const double perRow = double(m_bytes.size()) / double(written);
     m_bytes.reserve(qsizetype(perRow * double(rows) * 1.125) + 64);
@@ -259,10 +281,25 @@ void TableColumn::appendBytes(QByteArrayView bytes)
     ++m_size;
 }
 
+TableColumn::Span TableColumn::storeBlob(QByteArrayView bytes)
+{
+    if (m_recentBlobs.empty())
+        m_recentBlobs.resize(kRecentSlots);
+    Span &recent = m_recentBlobs[blobSlotOf(bytes)];
+    if (recent.length == quint32(bytes.size())
+        && std::memcmp(m_bytes.constData() + recent.offset, bytes.data(), size_t(bytes.size())) == 0)
+        return recent;
+    recent = Span{quint32(m_bytes.size()), quint32(bytes.size())};
+    m_bytes.append(bytes.data(), bytes.size());
+    return recent;
+}
+
 TableColumn::Span TableColumn::storeBytes(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return Span();
+    if (m_type == FieldType::Blob && bytes.size() > kShareLimit)
+        return storeBlob(bytes);
     Span *recent = nullptr;
     const bool sharing = m_shareLookups < kShareTrial || m_shareHits * 8 >= m_shareLookups;
     if (bytes.size() <= kShareLimit && sharing) {
@@ -380,7 +417,8 @@ void TableColumn::appendColumn(const TableColumn &other)
                 s.offset += shift;
             *to++ = s;
         }
-        m_recent.clear();   // its spans would point into the other column
+        m_recent.clear();   // their spans would point into the other column
+        m_recentBlobs.clear();
         break;
     }
     }

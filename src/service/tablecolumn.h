@@ -1,10 +1,10 @@
 #pragma once
 // The cells of one MemTable column, stored by the column's type: numbers,
 // flags and dates in plain arrays, texts (UTF-8) and blobs in one byte
-// buffer per column with an offset and a length per cell, where a text
-// repeated in the column shares its bytes. A 200,000-row search result is
-// then a few dozen allocations instead of millions of QVariants and
-// strings, and copying a table shares them all.
+// buffer per column with an offset and a length per cell, where a text or
+// a picture repeated in the column shares its bytes. A 200,000-row search
+// result is then a few dozen allocations instead of millions of QVariants
+// and strings, and copying a table shares them all.
 //
 // A value the column's type cannot hold exactly (another type than the
 // column's, a typed null) turns the column into plain QVariants, so that a
@@ -100,6 +100,7 @@ private:
     void markNull(bool null);
     void appendTyped(const QVariant &v);
     Span storeBytes(QByteArrayView bytes);
+    Span storeBlob(QByteArrayView bytes);
 
     FieldType m_type;
     Storage m_storage;
@@ -121,6 +122,10 @@ private:
     // looking after a while.
     int m_shareLookups = 0;
     int m_shareHits = 0;
+    // The last large blobs stored, by a hash of their length and a sample
+    // of their bytes: the rows of a list carry the pictures of their kinds,
+    // a few hundred distinct ones over thousands of rows, each stored once.
+    std::vector<Span> m_recentBlobs;
 
     QVector<QVariant> m_variants;
 };

@@ -81,11 +81,26 @@ void writeCell(CborWriter &w, FieldType type, const TableColumn &column, int r)
 
 constexpr int kSplitRows = 4000;
 
+// About what rows [from, to) take written: texts and blobs by their
+// lengths (pictures make a list's rows 9 KB each), other cells at most 10
+// bytes. The buffer is then allocated once instead of copied at every
+// doubling.
+qsizetype writtenSize(const MemTable &t, int from, int to)
+{
+    qsizetype size = qsizetype(to - from) * (1 + 10 * t.fieldCount());
+    for (int c = 0; c < t.fieldCount(); ++c) {
+        const TableColumn &column = t.column(c);
+        const FieldType type = t.fields()[c].type;
+        if (!column.typed() || column.type() != type || (type != FieldType::Blob && type != FieldType::String))
+            continue;
+        for (int r = from; r < to; ++r)
+            size += column.bytesAt(r).size();
+    }
+    return size;
+}
+
 void writeRows(CborWriter &w, const MemTable &t, int from, int to)
 {
-    // Roughly what a cell takes, so that the buffer grows once or twice
-    // instead of being copied at every doubling.
-    w.reserve(qsizetype(to - from) * (1 + 10 * t.fieldCount()));
     const auto &fields = t.fields();
     const int columns = t.fieldCount();
     for (int r = from; r < to; ++r) {
@@ -112,12 +127,15 @@ void writeTable(CborWriter &w, const MemTable *t)
     w.array(quint64(t->recordCount()));
     // A large table (a whole catalogue) is written in two halves at once;
     // rows are independent items, so the halves simply follow each other.
+    // The first half's buffer has room for the second's as well.
     QByteArray second;
     RunInTwoHalves(t->recordCount(), kSplitRows, [&](int from, int to, int part) {
         if (part == 0) {
+            w.reserve(writtenSize(*t, from, t->recordCount()));
             writeRows(w, *t, from, to);
         } else {
             CborWriter w2(second);
+            w2.reserve(writtenSize(*t, from, to));
             writeRows(w2, *t, from, to);
         }
     });

@@ -251,6 +251,36 @@ private slots:
         QCOMPARE(throughStore(*m_storage, firstThree), every.mid(0, 3));
     }
 
+    // Searches that match most stocks are walked in the result's order up to
+    // the limit instead of sorted whole: the same first rows all the same.
+    void limitedSearchesOfManyStocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ofTheBrand");
+        QTest::newRow("no words") << QString() << false;
+        QTest::newRow("one letter") << QStringLiteral("a") << false;
+        QTest::newRow("two letters") << QStringLiteral("er") << false;
+        QTest::newRow("a word of many names") << QStringLiteral("filtre") << false;
+        QTest::newRow("short and long words") << QStringLiteral("e filtre") << false;
+        QTest::newRow("the brand's stocks") << QString() << true;
+        QTest::newRow("a word of the brand's stocks") << QStringLiteral("rvl") << true;
+    }
+
+    void limitedSearchesOfManyStocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ofTheBrand);
+        StockQuery query = wordsQuery(text);
+        if (ofTheBrand)
+            query.brand = m_brand;
+        const QList<int> every = searched(*m_storage, query, StockSearchPath::Scan);
+        QVERIFY2(every.size() >= 4, qPrintable(QString::number(every.size())));
+        for (const int limit : {1, 3, 7, int(every.size()) - 1, int(every.size())}) {
+            query.limit = limit;
+            QCOMPARE(throughStore(*m_storage, query), every.mid(0, limit));
+        }
+    }
+
     void longWordsUseTheIndexShortOnesRead_data()
     {
         QTest::addColumn<QString>("text");

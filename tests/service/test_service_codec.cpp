@@ -228,6 +228,42 @@ private slots:
         QVERIFY(d.result.table->value(5, 0).isNull());
     }
 
+    // A list's rows carry the pictures of their kinds: each distinct picture
+    // is held once on either side (in each half of a large table), and one
+    // that differs from another only in a byte between those the lookup
+    // samples still comes back as itself.
+    void repeatedPicturesInAColumn()
+    {
+        QByteArray picture(9000, '\0');
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 % 251);
+        QByteArray nearTwin = picture;
+        nearTwin[4501] = char(~nearTwin[4501]);
+        const QByteArray other = picture.right(4000);
+        const QList<QVariant> kinds{picture, other, QVariant(), QByteArray("\xFF\xD8")};
+        const int rows = 9001;   // written and read in two halves
+        auto t = std::make_shared<MemTable>();
+        t->addField("RESIMVER", FieldType::Blob);
+        t->addField("STOK_STOKNO", FieldType::Integer);
+        const auto expected = [&](int i) { return i == rows - 1 ? QVariant(nearTwin) : kinds[i % kinds.size()]; };
+        for (int i = 0; i < rows; ++i)
+            t->appendRow({expected(i), i});
+        // What the rows' pictures take each in its own bytes.
+        const qsizetype unshared = rows / 4 * (picture.size() + other.size());
+        QVERIFY(t->column(0).memoryBytes() < unshared / 20);
+        Reply r;
+        r.result = WireValue::packet(t);
+        const QByteArray body = encodeReply(r);
+        QVERIFY(body.size() > unshared);   // the wire carries every row's bytes
+        const Reply d = decodeReply(body);
+        QCOMPARE(d.result.table->recordCount(), rows);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(d.result.table->value(i, 0), expected(i));
+            QCOMPARE(d.result.table->value(i, 1), QVariant(i));
+        }
+        QVERIFY(d.result.table->column(0).memoryBytes() < unshared / 20);
+    }
+
     // A cut result says so after its rows; a whole one stays a pair, as
     // older readers expect.
     void truncatedFlagTravelsWithTheTable_data()
