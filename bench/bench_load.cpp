@@ -12,8 +12,8 @@
 //   bench_load [--dealers N] [--seconds S] [--stocks SMALL,LARGE] [--searches codes|words|both]
 //              (100, 60, 20000,1000000, both)
 
+#include "benchload.h"
 #include "benchserver.h"
-#include "benchsupport.h"
 
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
@@ -21,19 +21,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSet>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 using namespace ravel;
 
@@ -49,181 +39,14 @@ struct SearchKind {
     QStringList (*terms)(const bench::BenchServer &server, const QString &machine);
 };
 
-constexpr int kLinesPerOrder = 3;
 // Codes typed, spread evenly over the catalogue.
 constexpr int kCodeStocks = 500;
-
-struct Order {
-    QString note;
-    std::map<int, double> lines;  // stock -> quantity
-};
-
-struct DealerResult {
-    int account = 0;
-    QList<Order> orders;
-    std::map<QString, std::vector<double>> latenciesMs;   // by method
-    QStringList errors;
-};
-
-// Runs one call and keeps how long it took.
-template <typename F> auto timed(DealerResult &out, const QString &method, F &&call)
-{
-    QElapsedTimer t;
-    t.start();
-    auto result = call();
-    out.latenciesMs[method].push_back(t.nsecsElapsed() / 1e6);
-    return result;
-}
-
-class Dealer {
-public:
-    Dealer(const bench::BenchServer &server, const QString &machine, int index, const QStringList &searches,
-           int linesPerSearch)
-        : m_server(server), m_machine(machine), m_index(index), m_searches(searches),
-          m_linesPerSearch(linesPerSearch)
-    {
-    }
-
-    DealerResult run(const QDeadlineTimer &deadline)
-    {
-        DealerResult out;
-        try {
-            const std::unique_ptr<ServiceConnection> c = m_server.connect(m_machine);
-            TServerMethods1Client client(*c);
-            const TSonucBilgisi me = *client.BuyukGetir(m_machine);
-            out.account = me.CARINO;
-            const auto user = [&] { return std::make_unique<TSonucBilgisi>(me); };
-            client.SepetHepsiniSil(user());
-            const int teslim = client.TeslimVer()->value(0, 0).toInt();
-            const int kargo = client.KargoVer()->value(0, 0).toInt();
-            const int firm = client.KargolarVer(kargo)->value(0, QStringLiteral("SIRANO")).toInt();
-            for (int round = 0; !deadline.hasExpired(); ++round) {
-                Order order{QStringLiteral("yuk %1-%2").arg(m_index).arg(round), {}};
-                decltype(client.StokAraGetir(QString(), user())) found;
-                for (int k = 0; k < kLinesPerOrder; ++k) {
-                    if (k % m_linesPerSearch == 0) {
-                        const QString text = m_searches.at((m_index * 7 + round * kLinesPerOrder + k) % m_searches.size());
-                        found = timed(out, QStringLiteral("StokAraGetir"), [&] { return client.StokAraGetir(text, user()); });
-                        if (found->recordCount() == 0) {
-                            out.errors.append(QStringLiteral("nothing found for \"%1\"").arg(text));
-                            continue;
-                        }
-                    }
-                    if (found->recordCount() == 0)
-                        continue;
-                    const int row = (m_index * 31 + round * 11 + k * 5) % found->recordCount();
-                    const int stokno = found->value(row, QStringLiteral("STOK_STOKNO")).toInt();
-                    const double miktar = 1 + (round + k) % 4;
-                    const int added = timed(out, QStringLiteral("SepetEkle2"), [&] {
-                        return client.SepetEkle2(user(), me.CARINO, stokno, found->value(row, QStringLiteral("BARKOD")).toString(),
-                                                 found->value(row, QStringLiteral("ADI")).toString(), miktar, 0, 0, 0,
-                                                 me.Sirano, 0, 0, 0, 0);
-                    });
-                    if (added != 1)
-                        out.errors.append(QStringLiteral("SepetEkle2 answered %1").arg(added));
-                    order.lines[stokno] += miktar;
-                }
-                const auto basket = timed(out, QStringLiteral("SepetVer2"), [&] { return client.SepetVer2(me.CARINO); });
-                for (int r = 0; r < basket->recordCount(); ++r)
-                    timed(out, QStringLiteral("SepetSecimGuncelle"), [&] {
-                        client.SepetSecimGuncelle(basket->value(r, QStringLiteral("SIRANO")).toInt(), 1);
-                        return 0;
-                    });
-                const bool saved = timed(out, QStringLiteral("SiparisKaydet"), [&] {
-                    return client.SiparisKaydet(user(), me.CARINO, teslim, kargo, order.note, me.Sirano, firm);
-                });
-                if (!saved)
-                    out.errors.append(QStringLiteral("SiparisKaydet answered false (%1)").arg(order.note));
-                else
-                    out.orders.append(order);
-            }
-        } catch (const std::exception &e) {
-            out.errors.append(QString::fromUtf8(e.what()));
-        }
-        return out;
-    }
-
-private:
-    const bench::BenchServer &m_server;
-    QString m_machine;
-    int m_index;
-    QStringList m_searches;
-    int m_linesPerSearch;
-};
-
-// Runs `work` on a read-only connection to `file`; false when it did not open.
-bool withDatabase(const QString &file, const std::function<void(QSqlDatabase &)> &work)
-{
-    const QString name = QStringLiteral("read ") + file;
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        opened = db.open();
-        if (opened)
-            work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return opened;
-}
-
-// Problems found in the database after the run; empty when every confirmed
-// order is there once with exactly its lines and nothing else was ordered.
-QStringList verify(const QString &file, const QList<DealerResult> &results)
-{
-    QStringList problems;
-    std::map<QString, std::pair<int, std::map<int, double>>> stored;  // note -> (account, lines)
-    std::map<QString, QSet<int>> idsOf;
-    const bool opened = withDatabase(file, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT o.verenin_notu, o.carino, l.stokno, l.miktar, o.idno FROM orders o"
-                              " JOIN order_lines l ON l.idno = o.idno WHERE o.verenin_notu LIKE 'yuk %'"));
-        while (q.next()) {
-            auto &entry = stored[q.value(0).toString()];
-            entry.first = q.value(1).toInt();
-            entry.second[q.value(2).toInt()] += q.value(3).toDouble();
-            idsOf[q.value(0).toString()].insert(q.value(4).toInt());
-        }
-    });
-    if (!opened)
-        return {QStringLiteral("cannot open the database")};
-    int expected = 0;
-    for (const DealerResult &r : results) {
-        for (const Order &o : r.orders) {
-            ++expected;
-            const auto it = stored.find(o.note);
-            if (it == stored.end())
-                problems.append(o.note + QStringLiteral(": lost"));
-            else if (idsOf[o.note].size() != 1)
-                problems.append(o.note + QStringLiteral(": saved %1 times").arg(idsOf[o.note].size()));
-            else if (it->second.first != r.account || it->second.second != o.lines)
-                problems.append(o.note + QStringLiteral(": other lines than selected"));
-        }
-    }
-    if (int(stored.size()) != expected)
-        problems.append(QStringLiteral("%1 orders stored, %2 confirmed").arg(stored.size()).arg(expected));
-    return problems;
-}
 
 // Part codes and OE numbers of stocks spread evenly over the catalogue, in
 // turn: each finds its own stock.
 QStringList stockCodes(const bench::BenchServer &server, const QString &)
 {
-    QStringList codes;
-    withDatabase(server.databaseFile(), [&](QSqlDatabase &db) {
-        QSqlQuery last(QStringLiteral("SELECT MAX(stokno) FROM stocks"), db);
-        const int stocks = last.next() ? last.value(0).toInt() : 0;
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT barkod, oem1 FROM stocks WHERE stokno = ?"));
-        for (int k = 0; k < kCodeStocks && stocks > 0; ++k) {
-            q.bindValue(0, 1 + int(qint64(k) * (stocks - 1) / (kCodeStocks - 1)));
-            if (q.exec() && q.next())
-                codes.append(q.value(k % 2).toString());
-        }
-    });
-    return codes;
+    return bench::stockCodes(bench::fileRows(server.databaseFile()), kCodeStocks);
 }
 
 // The brand names the catalogue's brand list offers.
@@ -245,13 +68,8 @@ QString machineOf(int i)
     return QStringLiteral("LOAD-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
 }
 
-struct LoadFigures {
-    double ordersPerSecond = 0;
-    qint64 failures = 0;   // errors and order problems
-};
-
 // `dealers` dealers ordering for `seconds` on a copy of `database`.
-LoadFigures runLoad(const QString &database, int stocks, const SearchKind &kind, int dealers, int seconds)
+bench::LoadFigures runLoad(const QString &database, int stocks, const SearchKind &kind, int dealers, int seconds)
 {
     std::printf("\n%d stocks, dealers search %s\n", stocks, qPrintable(kind.what));
     std::fflush(stdout);
@@ -270,54 +88,11 @@ LoadFigures runLoad(const QString &database, int stocks, const SearchKind &kind,
         return {0, 1};
     }
 
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
-    QElapsedTimer wall;
-    wall.start();
-    std::mutex guard;
-    QList<DealerResult> results;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < dealers; ++i) {
-        threads.emplace_back([&, i] {
-            Dealer dealer(server, machineOf(i), i, searches, kind.linesPerSearch);
-            DealerResult r = dealer.run(deadline);
-            const std::lock_guard lock(guard);
-            results.append(std::move(r));
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
-    const double elapsed = wall.nsecsElapsed() / 1e9;
-
-    std::map<QString, std::vector<double>> latencies;   // "all calls" and each method
-    int orders = 0;
-    QStringList errors;
-    QSet<int> accounts;
-    std::vector<double> &all = latencies[QStringLiteral("all calls")];
-    for (const DealerResult &r : results) {
-        for (const auto &[method, ms] : r.latenciesMs) {
-            all.insert(all.end(), ms.begin(), ms.end());
-            latencies[method].insert(latencies[method].end(), ms.begin(), ms.end());
-        }
-        orders += int(r.orders.size());
-        errors += r.errors;
-        accounts.insert(r.account);
-    }
-    if (accounts.size() != dealers)
-        errors.append(QStringLiteral("%1 dealers share %2 accounts").arg(dealers).arg(accounts.size()));
-    const QStringList problems = verify(server.databaseFile(), results);
-
-    std::printf("  %d dealers, %.1f s, %d orders: %.1f orders/s\n", dealers, elapsed, orders, orders / elapsed);
-    for (auto &[method, ms] : latencies) {
-        std::sort(ms.begin(), ms.end());
-        const auto percentile = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * ms.size()))]; };
-        std::printf("  %-18s %6zu: median %6.1f ms, p99 %6.1f ms, max %6.1f ms\n", qPrintable(method), ms.size(),
-                    percentile(0.5), percentile(0.99), ms.back());
-    }
-    std::printf("  errors %lld, order problems %lld: %s\n", qint64(errors.size()), qint64(problems.size()),
-                errors.isEmpty() && problems.isEmpty() ? "ok" : "FAILED");
-    for (const QString &e : (errors + problems).mid(0, 10))
-        std::printf("    %s\n", qPrintable(e));
-    return {orders / elapsed, qint64(errors.size() + problems.size())};
+    QList<bench::DealerSeat> seats;
+    for (const QString &machine : machines)
+        seats.append({&server, machine});
+    const bench::LoadRun run = bench::runDealers(seats, {searches, kind.linesPerSearch}, seconds);
+    return bench::printLoad(run, dealers, bench::orderProblems(bench::fileRows(server.databaseFile()), run.results));
 }
 
 } // namespace
@@ -355,8 +130,8 @@ int main(int argc, char **argv)
     for (const SearchKind &kind : kSearchKinds) {
         if (searches != QLatin1String("both") && searches != kind.name)
             continue;
-        const LoadFigures base = runLoad(smallFile, small, kind, dealers, seconds);
-        const LoadFigures big = runLoad(largeFile, large, kind, dealers, seconds);
+        const bench::LoadFigures base = runLoad(smallFile, small, kind, dealers, seconds);
+        const bench::LoadFigures big = runLoad(largeFile, large, kind, dealers, seconds);
         const double ratio = base.ordersPerSecond > 0 ? big.ordersPerSecond / base.ordersPerSecond : 0;
         const bool fast = kind.minRatio == 0 || ratio >= kind.minRatio;
         ok = ok && fast && base.failures == 0 && big.failures == 0;

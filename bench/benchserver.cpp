@@ -1,4 +1,5 @@
 #include "benchserver.h"
+#include "postgresprocess.h"
 
 #include "server/sql/schema.h"
 #include "service/serviceconnection.h"
@@ -63,6 +64,19 @@ bool BenchServer::startOnCopy(const QString &database, const QStringList &machin
     return startServer({}, machines, error);
 }
 
+bool BenchServer::startOnPostgres(const test::PostgresProcess &postgres, const QString &database, int stocks,
+                                  const QStringList &machines, QString *error)
+{
+    m_process.setDatabase(postgres.uri(database));
+    m_process.setStartTimeoutMs(3600 * 1000);
+    QStringList args = m_arguments;
+    args << QStringLiteral("--db-password-file") << postgres.passwordFile() << QStringLiteral("--stocks")
+         << QString::number(stocks);
+    for (const QString &m : machines)
+        args << QStringLiteral("--register-machine") << m;
+    return m_process.start(args, error);
+}
+
 bool BenchServer::startServer(const QStringList &arguments, const QStringList &machines, QString *error)
 {
     if (!m_dir.isValid()) {
@@ -71,7 +85,7 @@ bool BenchServer::startServer(const QStringList &arguments, const QStringList &m
     }
     m_file = m_dir.filePath(kFileName);
     m_process.setDatabase(m_file);
-    QStringList args = arguments;
+    QStringList args = m_arguments + arguments;
     for (const QString &m : machines)
         args << QStringLiteral("--register-machine") << m;
     return m_process.start(args, error);

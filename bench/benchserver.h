@@ -13,6 +13,9 @@
 namespace ravel {
 class ServiceConnection;
 }
+namespace ravel::test {
+class PostgresProcess;
+}
 
 namespace ravel::bench {
 
@@ -24,13 +27,20 @@ QString cachedDemoDatabase(int stocks, QString *error);
 
 class BenchServer {
 public:
+    // Options of the server's own for the next start.
+    void addArguments(const QStringList &arguments) { m_arguments += arguments; }
     // Starts the server with `stocks` stocks and the given workstations
     // registered; false with *error set when it did not come up.
     bool start(int stocks, const QStringList &machines, QString *error);
     // The same on a copy of a demo database (cachedDemoDatabase()).
     bool startOnCopy(const QString &database, const QStringList &machines, QString *error);
+    // The same on a database of a PostgreSQL server: the first server started
+    // on it fills it (however long that takes), later ones find it filled.
+    bool startOnPostgres(const test::PostgresProcess &postgres, const QString &database, int stocks,
+                         const QStringList &machines, QString *error);
 
     QString databaseFile() const { return m_file; }
+    qint64 processId() const { return m_process.processId(); }
     // An open connection authenticated as the user bound to `machine`.
     std::unique_ptr<ServiceConnection> connect(const QString &machine, int readTimeoutMs = 120000) const;
 
@@ -39,6 +49,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_file;
+    QStringList m_arguments;
     test::AppServerProcess m_process;
 };
 

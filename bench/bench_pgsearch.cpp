@@ -1,0 +1,312 @@
+// The stock search on PostgreSQL. StokAraGetir end to end (client library
+// -> server -> decoded table) against the same SQL statement run directly
+// through libpqxx on the same database (every column of every row read as
+// text), for a word found in about 1,000 stocks and for the whole catalogue
+// of 20,000. Then the search's growth with the catalogue: a word found in
+// about 1,000 stocks of 1,000,000 against one found in about 1,000 of
+// 100,000, end to end, with the plan of the large one.
+//
+// Each database of a private PostgreSQL server is filled by the real server
+// (its demo fill; a million stocks take over ten minutes) and dumped into the
+// bench cache, keyed by stock count and schema version; later runs restore
+// the dump instead (the searches change nothing in it). How long each fill
+// or restore took is printed.
+//
+//   bench_pgsearch [--stocks SMALL,LARGE]   (100000,1000000)
+
+#include "benchserver.h"
+#include "benchsupport.h"
+#include "postgresprocess.h"
+
+#include "server/catalog/turkishfold.h"
+#include "server/methods/catalogmethods.h"
+#include "server/postgres/pgconnection.h"
+#include "server/sql/schema.h"
+#include "server/sql/sqlcatalogstore.h"
+#include "service/largebuffers.h"
+#include "service/memtable.h"
+#include "service/servermethods1client.h"
+#include "service/serviceconnection.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+#include <climits>
+#include <cstdio>
+#include <pqxx/pqxx>
+
+using namespace ravel;
+
+namespace {
+
+const QString kMachine = QStringLiteral("BENCH");
+constexpr int kSearchStocks = 20000;
+constexpr int kWordRows = 1000;
+
+QString conninfo(const test::PostgresProcess &pg, const QString &database)
+{
+    return pg.uri(database) + QStringLiteral("?password=") + pg.password();
+}
+
+// Runs one of PostgreSQL's client programs; false with *error set.
+bool runClient(const QString &program, const QStringList &arguments, QString *error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(test::PostgresProcess::binDir() + QLatin1Char('/') + program, arguments);
+    if (p.waitForFinished(3600 * 1000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
+    return false;
+}
+
+QString cachedDump(int stocks)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
+    QDir().mkpath(folder);
+    return QStringLiteral("%1/postgres-demo-%2-stocks-schema-%3.dump")
+        .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
+}
+
+// A database of the private server, filled by the real server, with a
+// direct connection to it and a dealer logged in.
+class SearchDatabase {
+public:
+    bool start(const test::PostgresProcess &pg, const QString &name, int stocks, QString *error)
+    {
+        if (name != pg.databaseName() && !pg.addDatabase(name, error))
+            return false;
+        const QString dump = cachedDump(stocks);
+        const bool cached = QFileInfo::exists(dump);
+        QElapsedTimer fill;
+        fill.start();
+        if (cached && !runClient(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("-j"), QStringLiteral("2"),
+                                                             QStringLiteral("-d"), conninfo(pg, name), dump}, error))
+            return false;
+        if (!m_server.startOnPostgres(pg, name, stocks, {kMachine}, error))
+            return false;
+        std::printf("%s: %d stocks %s in %.1f s\n", qPrintable(name), stocks,
+                    cached ? qPrintable(QStringLiteral("restored from ") + dump) : "filled by the server's demo fill",
+                    fill.nsecsElapsed() / 1e9);
+        std::fflush(stdout);
+        // Dumped under a name of its own, so that a dump cut short is never
+        // taken for the database.
+        const QString partial = QStringLiteral("%1.dumping-%2").arg(dump).arg(QCoreApplication::applicationPid());
+        if (!cached
+            && (!runClient(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), partial, QStringLiteral("-d"),
+                                                      conninfo(pg, name)}, error)
+                || !QFile::rename(partial, dump))) {
+            QFile::remove(partial);
+            std::printf("not cached: %s\n", qPrintable(*error));
+        }
+        m_direct = std::make_unique<pqxx::connection>(conninfo(pg, name).toStdString());
+        m_connection = m_server.connect(kMachine);
+        m_client = std::make_unique<TServerMethods1Client>(*m_connection);
+        m_me = *m_client->BuyukGetir(kMachine);
+        return true;
+    }
+
+    // The rows StokAraGetir answers for `text`.
+    int served(const QString &text)
+    {
+        return m_client->StokAraGetir(text, std::make_unique<TSonucBilgisi>(m_me))->recordCount();
+    }
+
+    // The server's statement for `query` run here, every value read as text.
+    int direct(const server::StockQuery &query)
+    {
+        QVariantList binds;
+        const std::string &name = prepared(query, &binds);
+        std::vector<std::string> texts;
+        for (const QVariant &v : binds)
+            texts.push_back(v.toString().toStdString());
+        std::vector<const char *> values;
+        for (const std::string &t : texts)
+            values.push_back(t.c_str());
+        pqxx::nontransaction tx(*m_direct);
+        const pqxx::result result = tx.exec_prepared(name, pqxx::prepare::make_dynamic_params(values));
+        QString sink;
+        for (const pqxx::row &r : result)
+            for (const pqxx::field &f : r)
+                sink = QString::fromUtf8(f.c_str(), qsizetype(f.size()));
+        return int(result.size());
+    }
+
+    pqxx::result exec(const QString &sql)
+    {
+        pqxx::nontransaction tx(*m_direct);
+        return tx.exec(sql.toStdString());
+    }
+
+    // A word of the stock names whose search finds close to `target` rows,
+    // among the words of the first `names` stocks.
+    QString wordNear(int target, int names)
+    {
+        QSet<QString> words;
+        for (const pqxx::row &r : exec(QStringLiteral("SELECT adi FROM stocks ORDER BY stokno LIMIT %1").arg(names)))
+            for (const QString &w : QString::fromUtf8(r[0].c_str()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (w.size() >= 3)
+                    words.insert(w);
+        QString best;
+        int bestDistance = INT_MAX;
+        for (const QString &w : words) {
+            QVariantList binds;
+            const QString sql = server::SqlCatalogStore::findStocksSql(wordQuery(w), &binds, server::StockSearchPath::Indexed,
+                                                                       server::SqlDialect::Postgres);
+            pqxx::nontransaction tx(*m_direct);
+            std::vector<std::string> texts;
+            for (const QVariant &v : binds)
+                texts.push_back(tx.quote(v.toString().toStdString()));
+            // The values inline: each word is counted once.
+            QString counted = QString::fromStdString(server::numberedPlaceholders(sql));
+            for (int i = int(texts.size()); i >= 1; --i)
+                counted.replace(QStringLiteral("$%1").arg(i), QString::fromStdString(texts[size_t(i - 1)]));
+            const int distance = std::abs(tx.exec1("SELECT COUNT(*) FROM (" + counted.toStdString() + ") c")[0].as<int>() - target);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = w;
+            }
+        }
+        return best;
+    }
+
+    // EXPLAIN ANALYZE of the server's statement for `query`, with its values.
+    void printPlan(const server::StockQuery &query)
+    {
+        QVariantList binds;
+        const QString sql = server::SqlCatalogStore::findStocksSql(query, &binds, server::StockSearchPath::Indexed,
+                                                                   server::SqlDialect::Postgres);
+        pqxx::nontransaction tx(*m_direct);
+        QStringList values;
+        for (const QVariant &v : binds)
+            values.append(QString::fromStdString(tx.quote(v.toString().toStdString())));
+        tx.exec("PREPARE planned AS " + server::numberedPlaceholders(sql));
+        for (const pqxx::row &r : tx.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE planned(%1)")
+                                              .arg(values.join(QStringLiteral(", "))).toStdString()))
+            std::printf("  %s\n", r[0].c_str());
+        tx.exec("DEALLOCATE planned");
+    }
+
+    static server::StockQuery wordQuery(const QString &word)
+    {
+        server::StockQuery query;
+        query.foldedTokens = server::foldedTokens(word);
+        return query;
+    }
+
+    // The query the server runs for `query`: one row more than it answers.
+    static server::StockQuery asServed(server::StockQuery query)
+    {
+        query.limit = server::SearchLimits::kDefaultMaxRows + 1;
+        return query;
+    }
+
+private:
+    const std::string &prepared(const server::StockQuery &query, QVariantList *binds)
+    {
+        const QString sql = server::SqlCatalogStore::findStocksSql(query, binds, server::StockSearchPath::Indexed,
+                                                                   server::SqlDialect::Postgres);
+        const auto found = m_prepared.find(sql);
+        if (found != m_prepared.end())
+            return found->second;
+        const std::string name = "q" + std::to_string(m_prepared.size());
+        m_direct->prepare(name, server::numberedPlaceholders(sql));
+        return m_prepared.emplace(sql, name).first->second;
+    }
+
+    bench::BenchServer m_server;
+    std::unique_ptr<pqxx::connection> m_direct;
+    std::unique_ptr<ServiceConnection> m_connection;
+    std::unique_ptr<TServerMethods1Client> m_client;
+    TSonucBilgisi m_me;
+    std::map<QString, std::string> m_prepared;
+};
+
+// A word search and the whole catalogue, end to end against direct SQL.
+void benchSearches(SearchDatabase &db)
+{
+    struct Case {
+        QString text;
+        int runs;
+    };
+    const QString word = db.wordNear(kWordRows, 400);
+    for (const Case &c : {Case{word, 21}, Case{QStringLiteral(" "), 15}}) {
+        const server::StockQuery query = SearchDatabase::asServed(SearchDatabase::wordQuery(c.text));
+        int direct = 0;
+        int rows = 0;
+        const auto [directMs, servedMs] =
+            bench::pairedMediansMs(c.runs, [&] { direct = db.direct(query); }, [&] { rows = db.served(c.text); });
+        std::printf("\nStokAraGetir \"%s\": %d rows (direct SQL %d rows)\n", qPrintable(c.text), rows, direct);
+        bench::report(QStringLiteral("StokAraGetir through the client library"), servedMs,
+                      QStringLiteral("the same SQL directly through libpqxx"), directMs, 2.0);
+        std::fflush(stdout);
+    }
+}
+
+// A word found in about 1,000 stocks of each catalogue.
+void benchGrowth(SearchDatabase &small, int smallStocks, SearchDatabase &large, int largeStocks)
+{
+    const QString smallWord = small.wordNear(kWordRows, 200);
+    const QString largeWord = large.wordNear(kWordRows, 40);
+    const server::StockQuery smallQuery = SearchDatabase::asServed(SearchDatabase::wordQuery(smallWord));
+    const server::StockQuery largeQuery = SearchDatabase::asServed(SearchDatabase::wordQuery(largeWord));
+    int smallRows = 0;
+    int largeRows = 0;
+    const auto [smallDirectMs, largeDirectMs] = bench::pairedMediansMs(
+        15, [&] { smallRows = small.direct(smallQuery); }, [&] { largeRows = large.direct(largeQuery); });
+    const auto [smallMs, largeMs] =
+        bench::pairedMediansMs(15, [&] { small.served(smallWord); }, [&] { large.served(largeWord); });
+    std::printf("\nword search: \"%s\" in %d of %d stocks, \"%s\" in %d of %d stocks\n", qPrintable(smallWord), smallRows,
+                smallStocks, qPrintable(largeWord), largeRows, largeStocks);
+    std::printf("direct SQL: %.2f ms on %d stocks, %.2f ms on %d stocks\n", smallDirectMs, smallStocks, largeDirectMs,
+                largeStocks);
+    std::printf("plan on %d stocks:\n", largeStocks);
+    large.printPlan(largeQuery);
+    bench::report(QStringLiteral("StokAraGetir, %1 stocks").arg(largeStocks), largeMs,
+                  QStringLiteral("StokAraGetir, %1 stocks").arg(smallStocks), smallMs, 3.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    KeepLargeFrameBuffers();   // as ravel-b2b and ravel-call run
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("stocks"), QStringLiteral("Small and large catalogue of the growth."),
+                      QStringLiteral("SMALL,LARGE"), QStringLiteral("100000,1000000")});
+    parser.process(app);
+    const QStringList sizes = parser.value(QStringLiteral("stocks")).split(QLatin1Char(','));
+    const int smallStocks = std::max(1, sizes.value(0).toInt());
+    const int largeStocks = std::max(1, sizes.value(1, sizes.value(0)).toInt());
+
+    test::PostgresProcess pg;
+    QString error;
+    SearchDatabase searched;
+    if (!pg.start(&error) || !searched.start(pg, pg.databaseName(), kSearchStocks, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    try {
+        benchSearches(searched);
+        SearchDatabase small;
+        SearchDatabase large;
+        if (!small.start(pg, QStringLiteral("small"), smallStocks, &error)
+            || !large.start(pg, QStringLiteral("large"), largeStocks, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        benchGrowth(small, smallStocks, large, largeStocks);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
