@@ -171,15 +171,21 @@ struct SmtpOptions {
 struct PostgresOptions {
     const QCommandLineOption passwordFile{
         QStringLiteral("db-password-file"),
-        QStringLiteral("With a PostgreSQL --db: file whose first line is the database password, readable by "
-                       "its owner only (kept off the command line; without it libpq's PGPASSFILE is used)."),
+        QStringLiteral("With a PostgreSQL --db or --copy-to: file whose first line is the database password, "
+                       "readable by its owner only (kept off the command line; without it libpq's PGPASSFILE is "
+                       "used)."),
         QStringLiteral("FILE")};
     const QCommandLineOption pool{
         QStringLiteral("db-pool"),
         QStringLiteral("With a PostgreSQL --db: connections to the database kept open (1..64)."),
         QStringLiteral("N"), QStringLiteral("4")};
+    const QCommandLineOption copyTo{
+        QStringLiteral("copy-to"),
+        QStringLiteral("Copy the SQLite database of --db into this empty PostgreSQL database in one transaction "
+                       "and stop."),
+        QStringLiteral("postgresql://USER@HOST:PORT/NAME")};
 
-    QList<QCommandLineOption> all() const { return {passwordFile, pool}; }
+    QList<QCommandLineOption> all() const { return {passwordFile, pool, copyTo}; }
 
     // A --db that is a PostgreSQL address rather than a SQLite file.
     static bool isAddress(const QString &db)
@@ -191,6 +197,8 @@ struct PostgresOptions {
     // Empty when the options are good, else the error.
     QString read(const QCommandLineParser &parser, ValueReader &values, ServerOptions &o) const
     {
+        if (parser.isSet(copyTo))
+            return readCopyTarget(parser, o);
         if (!isAddress(o.database)) {
             for (const QCommandLineOption &option : {passwordFile, pool})
                 if (parser.isSet(option))
@@ -205,6 +213,23 @@ struct PostgresOptions {
     }
 
 private:
+    // --copy-to: from a SQLite file to a PostgreSQL database.
+    QString readCopyTarget(const QCommandLineParser &parser, ServerOptions &o) const
+    {
+        if (isAddress(o.database) || o.database == QLatin1String(":memory:"))
+            return QStringLiteral("--copy-to needs --db FILE, the SQLite database to copy");
+        if (parser.isSet(pool))
+            return QStringLiteral("--db-pool needs --db postgresql://USER@HOST:PORT/NAME");
+        const QString target = parser.value(copyTo);
+        ServerOptions::Postgres &pg = o.copyTo.emplace();
+        if (!isAddress(target))
+            return QStringLiteral("--copy-to must be a PostgreSQL database postgresql://USER@HOST:PORT/NAME, not \"%1\"")
+                .arg(target);
+        if (const QString why = readAddress(target, pg); !why.isEmpty())
+            return QStringLiteral("--copy-to must be postgresql://USER@HOST:PORT/NAME: ") + why;
+        return parser.isSet(passwordFile) ? readPassword(parser.value(passwordFile), pg.password) : QString();
+    }
+
     // postgresql://USER@HOST[:PORT]/NAME, HOST a name, an IPv4 address or
     // an [IPv6] one; parts percent-encoded as libpq takes them.
     static QString readAddress(const QString &address, ServerOptions::Postgres &pg)

@@ -2,6 +2,7 @@
 // Command line of ravel-appserver:
 //   [--port N] [--db FILE|:memory:|postgresql://USER@HOST:PORT/NAME
 //    [--db-password-file F] [--db-pool N]] [--demo] [--register-machine ID[:KIND]]...
+//   [--copy-to postgresql://USER@HOST:PORT/NAME [--db-password-file F]]
 //   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
@@ -59,6 +60,8 @@ struct ServerOptions {
         int pool = 4;                    // --db-pool: connections kept open
     };
     std::optional<Postgres> postgres;
+    // --copy-to: copy the SQLite database into this empty one and stop.
+    std::optional<Postgres> copyTo;
 };
 
 struct ParsedOptions {

@@ -13,11 +13,13 @@
 #include "serveroptions.h"
 #include "server/net/shutdownsignals.h"
 #include "server/postgres/pgstorage.h"
+#include "server/sql/databasecopy.h"
 #include "server/sqlite/sqlitestorage.h"
 #include "server/web/webhost.h"
 #include "webbooks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QThread>
 #include <cstdio>
@@ -177,13 +179,36 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
 
 namespace {
 
+PostgresAddress postgresAddress(const ServerOptions::Postgres &pg)
+{
+    return {pg.host, pg.port, pg.database, pg.user, pg.password};
+}
+
 std::unique_ptr<StorageProvider> openStorage(const ServerOptions &options)
 {
     if (!options.postgres)
         return std::make_unique<SqliteStorageProvider>(options.database);
-    const ServerOptions::Postgres &pg = *options.postgres;
-    return std::make_unique<PostgresStorageProvider>(
-        PostgresAddress{pg.host, pg.port, pg.database, pg.user, pg.password}, pg.pool);
+    return std::make_unique<PostgresStorageProvider>(postgresAddress(*options.postgres), options.postgres->pool);
+}
+
+// --copy-to: the target gets the schema by its migrations, then the rows.
+int copyToPostgres(Storage &source, const ServerOptions::Postgres &target)
+{
+    PostgresStorageProvider provider(postgresAddress(target), 1);
+    const std::unique_ptr<Storage> copy = provider.open();
+    QElapsedTimer timer;
+    timer.start();
+    const QList<CopiedTable> tables =
+        copySqliteToPostgres(dynamic_cast<SqlSession &>(source), dynamic_cast<SqlSession &>(*copy));
+    qint64 rows = 0;
+    for (const CopiedTable &t : tables) {
+        printLine(stdout, QStringLiteral("%1: %2 rows").arg(t.name).arg(t.rows));
+        rows += t.rows;
+    }
+    printLine(stdout, QStringLiteral("copied %1 rows of %2 tables to %3 in %4 s")
+                          .arg(rows).arg(tables.size()).arg(target.database)
+                          .arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+    return 0;
 }
 
 } // namespace
@@ -212,6 +237,8 @@ int runAppServer(QCoreApplication &app)
                 std::fputs(outboxListing(*storage).toUtf8().constData(), stdout);
                 return 0;
             }
+            if (options.copyTo)
+                return copyToPostgres(*storage, *options.copyTo);
         }
 
         return serve(app, provider, options);

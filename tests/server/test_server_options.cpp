@@ -1,6 +1,6 @@
 // The storage options of ravel-appserver: --db as a SQLite file or a
 // PostgreSQL address (never with a password in it), --db-password-file
-// (its owner's only) and --db-pool, read in-process; and the real server
+// (its owner's only), --db-pool and --copy-to, read in-process; and the real server
 // refusing a PostgreSQL --db at start while it has no such storage, without
 // making a SQLite file in its place.
 
@@ -82,6 +82,22 @@ private slots:
         QVERIFY(pg.password.isEmpty());
     }
 
+    // The copy's target is read like a PostgreSQL --db; the server itself
+    // stays on the SQLite file it copies from.
+    void copyTargetIsRead()
+    {
+        const ParsedOptions parsed = read({QStringLiteral("--db"), QStringLiteral("/var/lib/ravel/ravel.db"),
+                                           QStringLiteral("--copy-to"), QStringLiteral("postgresql://ravel@[::1]:6432/bayi")});
+        QVERIFY2(parsed.options, qPrintable(parsed.message));
+        QVERIFY(!parsed.options->postgres);
+        QCOMPARE(parsed.options->database, QStringLiteral("/var/lib/ravel/ravel.db"));
+        QVERIFY(parsed.options->copyTo);
+        QCOMPARE(parsed.options->copyTo->user, QStringLiteral("ravel"));
+        QCOMPARE(parsed.options->copyTo->host, QStringLiteral("::1"));
+        QCOMPARE(parsed.options->copyTo->port, 6432);
+        QCOMPARE(parsed.options->copyTo->database, QStringLiteral("bayi"));
+    }
+
     void badStorageOptionsAreRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -112,6 +128,16 @@ private slots:
         QTest::newRow("missing password file")
             << QStringList{"--db", "postgresql://ravel@h/bayi", "--db-password-file", "/nonexistent/pw"}
             << "--db-password-file: /nonexistent/pw";
+        const QString target = QStringLiteral("postgresql://ravel@h/bayi");
+        QTest::newRow("copy from PostgreSQL") << QStringList{"--db", target, "--copy-to", "postgresql://ravel@h/other"}
+                                              << "--copy-to needs --db FILE";
+        QTest::newRow("copy from memory") << QStringList{"--copy-to", target} << "--copy-to needs --db FILE";
+        QTest::newRow("copy to SQLite") << QStringList{"--db", "x.db", "--copy-to", "y.db"}
+                                        << "--copy-to must be a PostgreSQL database";
+        QTest::newRow("copy to no user") << QStringList{"--db", "x.db", "--copy-to", "postgresql://h/bayi"}
+                                         << "--copy-to must be postgresql://USER@HOST:PORT/NAME: it names no user";
+        QTest::newRow("copy with a pool") << QStringList{"--db", "x.db", "--copy-to", target, "--db-pool", "2"}
+                                          << "--db-pool needs --db postgresql://";
     }
     void badStorageOptionsAreRefused()
     {
