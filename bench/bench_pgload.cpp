@@ -206,6 +206,9 @@ int main(int argc, char **argv)
         }
         postgresServers.append(onPostgres.back().get());
     }
+    // What autovacuum does soon after a fill: right after it, the trigram
+    // index's pending entries make the planner read every stock instead.
+    postgresRows(pg)(QStringLiteral("VACUUM ANALYZE"));
     const bench::LoadFigures postgres =
         runLoad(QStringLiteral("PostgreSQL: %1 stocks, %2 servers on one database").arg(stocks).arg(serverCount),
                 postgresServers, pg.serverProcessId(), postgresRows(pg), dealers, seconds);

@@ -7,7 +7,7 @@
 // 100,000, end to end, with the plan of the large one.
 //
 // Each database of a private PostgreSQL server is filled by the real server
-// (its demo fill; a million stocks take over ten minutes) and dumped into the
+// (its demo fill; a million stocks take minutes) and dumped into the
 // bench cache, keyed by stock count and schema version; later runs restore
 // the dump instead (the searches change nothing in it). How long each fill
 // or restore took is printed.
@@ -106,10 +106,19 @@ public:
             std::printf("not cached: %s\n", qPrintable(*error));
         }
         m_direct = std::make_unique<pqxx::connection>(conninfo(pg, name).toStdString());
+        // What autovacuum does soon after a fill: right after it, the trigram
+        // index's pending entries make the planner read every stock instead.
+        exec(QStringLiteral("VACUUM ANALYZE stocks, brands"));
+        return true;
+    }
+
+    // Logs the dealer in; after every fill, which may take longer than the
+    // server lets a connection stay silent.
+    void login()
+    {
         m_connection = m_server.connect(kMachine);
         m_client = std::make_unique<TServerMethods1Client>(*m_connection);
         m_me = *m_client->BuyukGetir(kMachine);
-        return true;
     }
 
     // The rows StokAraGetir answers for `text`.
@@ -252,6 +261,8 @@ void benchSearches(SearchDatabase &db)
 // A word found in about 1,000 stocks of each catalogue.
 void benchGrowth(SearchDatabase &small, int smallStocks, SearchDatabase &large, int largeStocks)
 {
+    small.login();
+    large.login();
     const QString smallWord = small.wordNear(kWordRows, 200);
     const QString largeWord = large.wordNear(kWordRows, 40);
     const server::StockQuery smallQuery = SearchDatabase::asServed(SearchDatabase::wordQuery(smallWord));
@@ -295,6 +306,7 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
+        searched.login();
         benchSearches(searched);
         SearchDatabase small;
         SearchDatabase large;
