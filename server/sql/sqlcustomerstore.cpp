@@ -138,7 +138,7 @@ QList<ReportStock> SqlCustomerStore::stocksBetween(const AccountScope &scope, co
             " FROM order_lines l JOIN orders o ON o.idno = l.idno JOIN accounts a ON a.carino = o.carino"
             " JOIN stocks s ON s.stokno = l.stokno LEFT JOIN brands b ON b.brand_no = s.brand_no WHERE ")
             + kInScope + QStringLiteral(" AND substr(o.tarih, 1, 10) BETWEEN ? AND ?"
-            " GROUP BY s.stokno ORDER BY SUM(l.miktar) DESC, s.barkod"),
+            " GROUP BY s.stokno, b.name ORDER BY SUM(l.miktar) DESC, s.barkod"),
             scopeBinds(scope) + QVariantList{isoDay(from), isoDay(to)});
         while (q.next())
             out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

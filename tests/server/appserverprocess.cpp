@@ -69,7 +69,8 @@ bool AppServerProcess::databaseArguments(QStringList *arguments, QString *error)
 bool AppServerProcess::start(const QStringList &extraArguments, QString *error)
 {
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
-    if (!databaseArguments(&arguments, error))
+    // A test that names its database among its own options keeps it.
+    if (!extraArguments.contains(QLatin1String("--db")) && !databaseArguments(&arguments, error))
         return false;
     m_process.setProgram(binary());
     m_process.setArguments(arguments + QStringList{QStringLiteral("--demo")} + extraArguments);

@@ -4,9 +4,10 @@
 // registration lines it printed.
 //
 // With RAVEL_TEST_STORAGE=postgresql in the environment a server that was
-// given no database file of its own gets a fresh database on a private
-// PostgreSQL server instead (one server per test process, started at the
-// first use), so that the same tests run on both storages.
+// given no database of its own (setDatabase() or --db) gets a fresh
+// database on a private PostgreSQL server instead (one PostgreSQL server
+// per test process, started at the first use), so that the same tests run
+// on both storages.
 
 #include <QHash>
 #include <QProcess>
