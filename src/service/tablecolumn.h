@@ -36,8 +36,6 @@ public:
     QVariant value(qsizetype row) const;
     void setValue(qsizetype row, const QVariant &v);
     void append(const QVariant &v);
-    // Appends the rows of a column of the same type.
-    void appendColumn(const TableColumn &other);
 
     // Typed cells, for the codec and for sorting. The appends take what the
     // column's type stores: integers for Integer (in range), Int64 and Date
