@@ -57,6 +57,10 @@ size_t slotOf(QByteArrayView b)
 template <typename T> void growUnwritten(QVector<T> &cells, qsizetype size)
 {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (size <= cells.size()) {   // nothing to add (an empty reply's table)
+        cells.resize(size);
+        return;
+    }
     QArrayDataPointer<T> grown(QTypedArrayData<T>::allocate(size), size);
     Q_CHECK_PTR(grown.data());
     std::copy(cells.cbegin(), cells.cend(), grown.data());

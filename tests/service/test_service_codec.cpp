@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(u.value(0, 0).typeId(), QMetaType::Int);
     }
 
+    // A table with its columns and no row (an empty basket) comes back
+    // as such, whatever its column types.
+    void emptyTableRoundTrip()
+    {
+        using F = FieldType;
+        auto t = std::make_shared<MemTable>();
+        for (const FieldType type : {F::Integer, F::String, F::Float, F::Int64, F::Boolean, F::Date, F::DateTime, F::Blob})
+            t->addField(fieldTypeName(type).toUpper(), type);
+        Reply r;
+        r.result = WireValue::packet(t);
+        const Reply d = decodeReply(encodeReply(r));
+        QVERIFY(d.ok);
+        QCOMPARE(d.result.table->recordCount(), 0);
+        QCOMPARE(d.result.table->fieldCount(), 8);
+    }
+
     // Empty containers nested at the end of their parents are where Qt's
     // own reader loses its place; objects carry them (an empty list).
     void emptyNestedContainersAndSkipping()
