@@ -6,7 +6,7 @@
 #include "server/catalog/stockpictures.h"
 #include "server/storage/catalogstore.h"
 #include "server/catalog/turkishfold.h"
-#include "utils/twohalves.h"
+#include "utils/batchworker.h"
 
 namespace ravel::server {
 
@@ -16,7 +16,9 @@ const QString kAllBrands = QStringLiteral("HEPSİ");
 
 // Below this many rows a list is priced on the calling thread alone: a
 // second thread costs more than it saves.
-constexpr int kSplitRows = 4000;
+constexpr qsizetype kOwnThreadRows = 4000;
+// Rows handed to the pricing thread at once.
+constexpr qsizetype kBatchRows = 512;
 
 // One stock with the caller's prices (and its picture for the lists that
 // carry one), while its row is written.
@@ -110,10 +112,19 @@ int pricingAccount(const CallContext &context, int carino)
     return carino;
 }
 
+// A stock as read, with its picture for the lists that carry one.
+struct ReadStock {
+    Stock stock;
+    QByteArray picture;
+};
+
 // The stocks of the query with the account's prices, written straight into
-// the result: the whole catalogue can be 20,000 rows, and it is never held
-// as a list besides the table. maxRows (0: all) keeps the first rows; the
-// table says when there were more.
+// the result's columns: the whole catalogue can be 20,000 rows, and it is
+// never held as rows besides the table. A list without pictures is priced
+// and written on a second thread while it is still being read; pictures
+// are read or drawn from storage after the query's read (reads must not
+// nest). maxRows (0: all) keeps the first rows; the table says when there
+// were more.
 std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::optional<StockQuery> query,
                                       const QList<StockColumn> &columns, bool withPictures, int maxRows = 0)
 {
@@ -121,36 +132,33 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
     if (!query)
         return table;
     CatalogStore &catalog = context.storage.catalog();
-    const AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
-    // Pictures are read or drawn from storage after the query's read (reads
-    // must not nest); rows are priced and built afterwards too, the two
-    // halves of a long list at once.
-    QList<Stock> stocks;
+    AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
+    QList<TableColumn> cells = emptyCells(columns, 0);
+    BatchWorker<ReadStock> writer(kOwnThreadRows, kBatchRows, [&](QList<ReadStock> &batch) {
+        for (const ReadStock &r : std::as_const(batch))
+            appendCells(cells, columns, PricedStock{r.stock, prices.price(r.stock), r.picture});
+    });
     if (maxRows > 0)
         query->limit = maxRows + 1;   // one more tells that there were more
-    catalog.forEachStock(*query, [&](Stock &&s) { stocks.append(std::move(s)); });
-    if (maxRows > 0 && stocks.size() > maxRows) {
-        stocks.resize(maxRows);
-        table->setTruncated(true);
-    }
-    QList<QByteArray> pictures(withPictures ? stocks.size() : 0);
-    StockPictures shelf(catalog);
-    for (qsizetype i = 0; i < pictures.size(); ++i)
-        pictures[i] = shelf.picture(stocks[i]);
-    const QByteArray none;
-    QVector<MemTable::Row> parts[2];
-    RunInTwoHalves(int(stocks.size()), kSplitRows, [&](int from, int to, int part) {
-        AccountPrices own = prices;   // its per-brand cache is not shared between threads
-        parts[part].reserve(to - from);
-        for (int i = from; i < to; ++i) {
-            const StockPrice price = own.price(stocks[i]);
-            parts[part].append(rowOf(columns, PricedStock{stocks[i], price, withPictures ? pictures[i] : none}));
-        }
+    QList<ReadStock> held;
+    int rows = 0;
+    catalog.forEachStock(*query, [&](Stock &&s) {
+        if (maxRows > 0 && ++rows > maxRows)
+            table->setTruncated(true);
+        else if (withPictures)
+            held.append({std::move(s), {}});
+        else
+            writer.add({std::move(s), {}});
     });
-    table->reserveRows(int(stocks.size()));
-    for (QVector<MemTable::Row> &part : parts)
-        for (MemTable::Row &row : part)
-            table->appendRow(std::move(row));
+    StockPictures shelf(catalog);
+    for (ReadStock &r : held) {
+        r.picture = shelf.picture(r.stock);
+        writer.add(std::move(r));
+    }
+    writer.finish();
+    for (TableColumn &c : cells)
+        c.squeeze();
+    table->setColumns(std::move(cells));
     return table;
 }
 

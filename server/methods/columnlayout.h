@@ -40,6 +40,28 @@ MemTable::Row rowOf(const QList<Column<Row>> &columns, const Row &row)
     return values;
 }
 
+// Cells of the columns' types, with room for `rows` rows, for appendCells()
+// and then MemTable::setColumns(): a long list is written cell by cell into
+// its columns, without a row of values in between.
+template <typename Row>
+QList<TableColumn> emptyCells(const QList<Column<Row>> &columns, qsizetype rows)
+{
+    QList<TableColumn> cells;
+    cells.reserve(columns.size());
+    for (const Column<Row> &c : columns) {
+        cells.append(TableColumn(c.type));
+        cells.last().reserve(rows);
+    }
+    return cells;
+}
+
+template <typename Row>
+void appendCells(QList<TableColumn> &cells, const QList<Column<Row>> &columns, const Row &row)
+{
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        cells[c].append(columns.at(c).value(row));
+}
+
 template <typename Row>
 void appendRow(MemTable &table, const QList<Column<Row>> &columns, const Row &row)
 {

@@ -5,6 +5,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,11 +40,6 @@ CborReader CborReader::at(qsizetype offset) const
     if (offset < 0 || offset > m_end - m_begin)
         fail("offset outside the body");
     return CborReader(m_begin, m_begin + offset, m_end);
-}
-
-bool CborReader::isNull() const
-{
-    return m_p < m_end && (uchar(*m_p) == 0xF6 || uchar(*m_p) == 0xF7);
 }
 
 const char *CborReader::take(quint64 n)
@@ -93,7 +89,7 @@ QString CborReader::text()
     return QString::fromUtf8(textBytes());
 }
 
-QByteArrayView CborReader::textBytes()
+QByteArrayView CborReader::anyTextBytes()
 {
     if (!isText())
         fail("text expected");
@@ -119,7 +115,7 @@ void CborReader::bytesSpan(qsizetype *start, qsizetype *length)
     *length = qsizetype(h.value);
 }
 
-qint64 CborReader::integer()
+qint64 CborReader::anyInteger()
 {
     const int m = major();
     if (m != 0 && m != 1)
@@ -130,11 +126,11 @@ qint64 CborReader::integer()
     return m == 0 ? qint64(h.value) : -1 - qint64(h.value);
 }
 
-double CborReader::number()
+double CborReader::anyNumber()
 {
     const int m = major();
     if (m == 0 || m == 1)
-        return double(integer());
+        return double(anyInteger());
     if (m != 7)
         fail("number expected");
     const Head h = head();
@@ -158,11 +154,6 @@ void CborReader::null()
     if (!isNull())
         fail("null expected");
     take(1);
-}
-
-quint64 CborReader::array()
-{
-    return count(4, "array expected");
 }
 
 quint64 CborReader::map()
@@ -196,6 +187,30 @@ void CborReader::skip(int depth)
     }
 }
 
+namespace {
+// What an item of a row takes by its first byte, when that byte says it
+// all: a scalar's head, or a short text or byte string with its bytes.
+// kLengthNext: a string whose length is the next byte; 0: anything else
+// (containers, tags, long strings, faults), read the general way.
+constexpr quint8 kLengthNext = 0xFF;
+constexpr std::array<quint8, 256> kItemSizes = [] {
+    std::array<quint8, 256> sizes{};
+    for (int initial = 0; initial < 256; ++initial) {
+        const int major = initial >> 5, minor = initial & 0x1F;
+        const bool string = major == 2 || major == 3;
+        if (major >= 4 && major <= 6)
+            continue;
+        if (minor < 24)
+            sizes[initial] = quint8(string ? 1 + minor : 1);
+        else if (minor == 24)
+            sizes[initial] = string ? kLengthNext : 2;
+        else if (minor <= 27 && !string)
+            sizes[initial] = quint8(1 + (1 << (minor - 24)));
+    }
+    return sizes;
+}();
+} // namespace
+
 void CborReader::skipRow()
 {
     if (major() != 4) {
@@ -208,22 +223,22 @@ void CborReader::skipRow()
     for (quint64 i = 0; i < row.value; ++i) {
         if (m_p >= m_end)
             fail("data ends too early");
-        const uchar initial = uchar(*m_p);
-        const int m = initial >> 5;
-        const int minor = initial & 0x1F;
-        if (m >= 4 && m <= 6) {
-            skip(1);
+        qsizetype size = kItemSizes[uchar(*m_p)];
+        if (size == 0) {
+            const int m = uchar(*m_p) >> 5;
+            if (m >= 4 && m <= 6)
+                skip(1);
+            else if (m == 2 || m == 3)
+                take(head().value);
+            else
+                head();   // raises the head's fault
             continue;
         }
-        if (minor > 27) {
-            head();   // raises the head's fault
-            continue;
-        }
-        if (m != 2 && m != 3) {
-            take(minor < 24 ? 1 : 1 + (quint64(1) << (minor - 24)));
-            continue;
-        }
-        take(head().value);
+        if (size == kLengthNext)
+            size = m_end - m_p >= 2 ? 2 + uchar(m_p[1]) : 2;
+        if (size > m_end - m_p)
+            fail("data ends too early");
+        m_p += size;
     }
 }
 

@@ -1,19 +1,15 @@
 #include "tablecolumn.h"
 
 #include <QDate>
-#include <QHashFunctions>
+#include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace ravel {
 
 namespace {
-// Texts longer than this are rarely repeated (names, notes): not worth
-// hashing.
-constexpr qsizetype kShareLimit = 40;
 constexpr size_t kRecentSlots = 256;
-// Lookups after which a column that found fewer than one text in eight
-// there stops looking.
-constexpr int kShareTrial = 2048;
 
 // The metatype a typed column gives back, by its storage of the type.
 QMetaType::Type metaTypeOf(FieldType type)
@@ -33,13 +29,61 @@ QMetaType::Type metaTypeOf(FieldType type)
     return QMetaType::UnknownType;
 }
 
-// FNV-1a: short codes and names hash in a few nanoseconds.
+// A short text's slot from its length and its first and last words, which
+// overlap when it is short: a few instructions for any length up to the
+// share limit, and a brand or unit differs from its neighbours there.
 size_t slotOf(QByteArrayView b)
 {
-    quint32 h = 2166136261u;
-    for (char c : b)
-        h = (h ^ quint8(c)) * 16777619u;
-    return (h ^ (h >> 16)) % kRecentSlots;
+    const auto *p = reinterpret_cast<const uchar *>(b.data());
+    const qsizetype n = b.size();
+    quint64 first, last;
+    if (n >= 8) {
+        first = qFromUnaligned<quint64>(p);
+        last = qFromUnaligned<quint64>(p + n - 8);
+    } else if (n >= 4) {
+        first = qFromUnaligned<quint32>(p);
+        last = qFromUnaligned<quint32>(p + n - 4);
+    } else {
+        first = p[0] | quint64(p[n / 2]) << 8;
+        last = p[n - 1];
+    }
+    const quint64 h = (first * 0x9E3779B97F4A7C15ull) ^ ((last ^ quint64(n)) * 0xC2B2AE3D27D4EB4Full);
+    return size_t(h >> 56) % kRecentSlots;
+}
+
+// Makes room for exactly `size` cells of plain data and counts them in
+// without writing them: the Fills write every one, each on its own thread,
+// so that the pages are touched there once instead of cleared here first.
+template <typename T> void growUnwritten(QVector<T> &cells, qsizetype size)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (size <= cells.size()) {   // nothing to add (an empty reply's table)
+        cells.resize(size);
+        return;
+    }
+    QArrayDataPointer<T> grown(QTypedArrayData<T>::allocate(size), size);
+    Q_CHECK_PTR(grown.data());
+    std::copy(cells.cbegin(), cells.cend(), grown.data());
+    cells = QVector<T>(std::move(grown));
+}
+
+// Whether two short texts of length `n` are the same, a word at a time:
+// a text found in its slot is compared in full, and most are.
+bool sameShortBytes(const char *a, const char *b, qsizetype n)
+{
+    if (n >= 8) {
+        for (qsizetype i = 0; i < n - 8; i += 8)
+            if (qFromUnaligned<quint64>(a + i) != qFromUnaligned<quint64>(b + i))
+                return false;
+        return qFromUnaligned<quint64>(a + n - 8) == qFromUnaligned<quint64>(b + n - 8);
+    }
+    if (n >= 4)
+        return qFromUnaligned<quint32>(a) == qFromUnaligned<quint32>(b)
+            && qFromUnaligned<quint32>(a + n - 4) == qFromUnaligned<quint32>(b + n - 4);
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // A large blob's slot from its length and eight words spread over it (the
@@ -146,24 +190,82 @@ void TableColumn::extend(qsizetype rows)
     if (!m_nulls.empty())
         m_nulls.resize(size_t(size), false);
     switch (m_storage) {
-    case Storage::Int32: m_int32s.resize(size); break;
-    case Storage::Int64: m_int64s.resize(size); break;
-    case Storage::Real: m_reals.resize(size); break;
-    case Storage::Flag: m_flags.resize(size); break;
+    case Storage::Int32: growUnwritten(m_int32s, size); break;
+    case Storage::Int64: growUnwritten(m_int64s, size); break;
+    case Storage::Real: growUnwritten(m_reals, size); break;
+    case Storage::Flag: growUnwritten(m_flags, size); break;
     case Storage::DateTime: m_dateTimes.resize(size); break;
-    case Storage::Bytes: m_spans.resize(size); break;
+    case Storage::Bytes: growUnwritten(m_spans, size); break;
     }
     m_size = size;
 }
 
-void TableColumn::reserveBytesLike(qsizetype written, qsizetype rows)
+TableColumn::Fill::Fill(TableColumn &column, qsizetype from, qsizetype to)
+    : m_type(column.m_type), m_from(from), m_to(to), m_texts(column.m_type)
 {
+    Q_ASSERT(!column.m_isVariant && from >= 0 && to <= column.m_size);
+    // The arrays were extended by their own column just before: data()
+    // only reads whether they are shared, so Fills are made on any thread.
+    switch (column.m_storage) {
+    case Storage::Int32: m_int32s = column.m_int32s.data(); break;
+    case Storage::Int64: m_int64s = column.m_int64s.data(); break;
+    case Storage::Real: m_reals = column.m_reals.data(); break;
+    case Storage::Flag: m_flags = column.m_flags.data(); break;
+    case Storage::DateTime: m_dateTimes = column.m_dateTimes.data(); break;
+    case Storage::Bytes: m_spans = column.m_spans.data(); break;
+    }
+}
+
+void TableColumn::Fill::setNull(qsizetype row)
+{
+    m_nullRows.push_back(row);
+    if (m_int32s)
+        m_int32s[row] = 0;
+    else if (m_int64s)
+        m_int64s[row] = 0;
+    else if (m_reals)
+        m_reals[row] = 0;
+    else if (m_flags)
+        m_flags[row] = 0;
+    else if (m_spans)
+        m_spans[row] = Span();
+    else
+        m_dateTimes[row] = QDateTime();
+}
+
+void TableColumn::Fill::reserveBytesLike(qsizetype written, qsizetype rows)
+{
+    QByteArray &bytes = m_texts.m_bytes;
     // Pictures repeat over a list's rows and are stored once each: the
     // first rows tell nothing about the rest.
-    if (m_storage != Storage::Bytes || m_type == FieldType::Blob || written <= 0 || m_bytes.isEmpty())
+    if (!m_spans || m_type == FieldType::Blob || written <= 0 || bytes.isEmpty())
         return;
-    const double perRow = double(m_bytes.size()) / double(written);
-    m_bytes.reserve(qsizetype(perRow * double(rows) * 1.125) + 64);
+    const double perRow = double(bytes.size()) / double(written);
+    bytes.reserve(qsizetype(perRow * double(rows) * 1.125) + 64);
+}
+
+void TableColumn::join(Fill &fill)
+{
+    Q_ASSERT(fill.m_type == m_type && fill.m_to <= m_size);
+    for (const qsizetype row : fill.m_nullRows) {
+        if (m_nulls.empty())
+            m_nulls.assign(size_t(m_size), false);
+        m_nulls[size_t(row)] = true;
+    }
+    if (!fill.m_spans)
+        return;
+    QByteArray &bytes = fill.m_texts.m_bytes;
+    if (m_bytes.isEmpty()) {
+        m_bytes = std::move(bytes);
+        return;
+    }
+    const quint32 shift = quint32(m_bytes.size());
+    m_bytes.append(bytes);
+    for (Span *s = fill.m_spans + fill.m_from, *end = fill.m_spans + fill.m_to; s != end; ++s)
+        if (s->length != 0)
+            s->offset += shift;
+    m_recent.clear();
+    m_recentBlobs.clear();
 }
 
 qint64 TableColumn::integerAt(qsizetype row) const
@@ -301,22 +403,20 @@ TableColumn::Span TableColumn::storeBytes(QByteArrayView bytes)
     if (m_type == FieldType::Blob && bytes.size() > kShareLimit)
         return storeBlob(bytes);
     Span *recent = nullptr;
-    const bool sharing = m_shareLookups < kShareTrial || m_shareHits * 8 >= m_shareLookups;
-    if (bytes.size() <= kShareLimit && sharing) {
+    if (bytes.size() <= kShareLimit && sharesTexts()) {
         if (m_recent.empty())
             m_recent.resize(kRecentSlots);
         recent = &m_recent[slotOf(bytes)];
         if (m_shareLookups < kShareTrial)
             ++m_shareLookups;
         if (recent->length == quint32(bytes.size())
-            && std::memcmp(m_bytes.constData() + recent->offset, bytes.data(), size_t(bytes.size())) == 0) {
+            && sameShortBytes(m_bytes.constData() + recent->offset, bytes.data(), bytes.size())) {
             if (m_shareHits < kShareTrial)
                 ++m_shareHits;
             return *recent;
         }
     }
-    const Span s{quint32(m_bytes.size()), quint32(bytes.size())};
-    m_bytes.append(bytes.data(), bytes.size());
+    const Span s = keepBytes(bytes);
     if (recent)
         *recent = s;
     return s;
@@ -379,50 +479,6 @@ void TableColumn::setValue(qsizetype row, const QVariant &v)
     case Storage::Bytes: m_spans[row] = m_spans.takeLast(); break;
     }
     --m_size;
-}
-
-void TableColumn::appendColumn(const TableColumn &other)
-{
-    Q_ASSERT(other.m_type == m_type);
-    if (other.m_size == 0)
-        return;
-    if (m_isVariant || other.m_isVariant) {
-        reserve(m_size + other.m_size);
-        for (qsizetype r = 0; r < other.m_size; ++r)
-            append(other.value(r));
-        return;
-    }
-    if (!other.m_nulls.empty() || !m_nulls.empty()) {
-        if (m_nulls.empty())
-            m_nulls.assign(size_t(m_size), false);
-        if (other.m_nulls.empty())
-            m_nulls.resize(m_nulls.size() + size_t(other.m_size), false);
-        else
-            m_nulls.insert(m_nulls.end(), other.m_nulls.begin(), other.m_nulls.end());
-    }
-    switch (m_storage) {
-    case Storage::Int32: m_int32s.append(other.m_int32s); break;
-    case Storage::Int64: m_int64s.append(other.m_int64s); break;
-    case Storage::Real: m_reals.append(other.m_reals); break;
-    case Storage::Flag: m_flags.append(other.m_flags); break;
-    case Storage::DateTime: m_dateTimes.append(other.m_dateTimes); break;
-    case Storage::Bytes: {
-        const quint32 shift = quint32(m_bytes.size());
-        m_bytes.append(other.m_bytes);
-        const qsizetype at = m_spans.size();
-        m_spans.resize(at + other.m_spans.size());
-        Span *to = m_spans.data() + at;
-        for (Span s : other.m_spans) {
-            if (s.length != 0)
-                s.offset += shift;
-            *to++ = s;
-        }
-        m_recent.clear();   // their spans would point into the other column
-        m_recentBlobs.clear();
-        break;
-    }
-    }
-    m_size += other.m_size;
 }
 
 } // namespace ravel

@@ -226,14 +226,14 @@ public:
     bool boolean() { return in.boolean(); }
 
     // One cell into its column in place, without building a value.
-    void cell(TableColumn &column, FieldType type, qsizetype r)
+    void cell(TableColumn::Fill &column, qsizetype r)
     {
         if (in.isNull()) {
             in.null();
             column.setNull(r);
             return;
         }
-        switch (type) {
+        switch (column.type()) {
         case FieldType::Integer: {
             const qint64 v = in.integer();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -258,27 +258,22 @@ public:
         }
     }
 
-    // `count` rows appended to `columns` (one per field, of the field's
-    // type), which will hold `total` rows in the end.
-    void rows(QList<TableColumn> &columns, const QList<FieldDef> &fields, quint64 count, qsizetype total)
+    // Rows [from, to) into their columns' fills; `textRows`: how many rows
+    // the fills' text buffers will hold in the end.
+    void rows(std::vector<TableColumn::Fill> &columns, qsizetype from, qsizetype to, qsizetype textRows)
     {
         // After the first rows the text buffers are sized for all of them:
         // grown by doubling, they would be copied over and over.
         constexpr qsizetype kSampleRows = 256;
-        const qsizetype n = fields.size();
-        TableColumn *cells = columns.data();
-        const qsizetype first = n == 0 ? 0 : cells[0].size();
-        const qsizetype end = first + qsizetype(count);
-        for (qsizetype c = 0; c < n; ++c)
-            cells[c].extend(qsizetype(count));
-        for (qsizetype r = first; r < end; ++r) {
-            if (r == first + kSampleRows)
-                for (qsizetype c = 0; c < n; ++c)
-                    cells[c].reserveBytesLike(kSampleRows, total);
-            if (in.array() != quint64(n))
+        const quint64 n = columns.size();
+        for (qsizetype r = from; r < to; ++r) {
+            if (r == from + kSampleRows)
+                for (TableColumn::Fill &c : columns)
+                    c.reserveBytesLike(kSampleRows, textRows);
+            if (in.array() != n)
                 fail("row does not match the columns");
-            for (qsizetype c = 0; c < n; ++c)
-                cell(cells[c], fields[c].type, r);
+            for (TableColumn::Fill &c : columns)
+                cell(c, r);
         }
     }
 
@@ -314,20 +309,27 @@ public:
         // A whole catalogue is decoded in two halves at once, the second
         // half's reader skimming over the first to find its start. Rows were
         // charged above. A fault the skim meets comes first, as it would
-        // reading in order.
+        // reading in order. Both halves write their rows into the same
+        // columns, each through fills of its own.
         const CborReader start = in.fork();
         CborReader end = start;
-        // The first half's columns are reserved for all the rows, so that
-        // the second half's are appended without moving them.
-        QList<TableColumn> halves[2];
-        for (QList<TableColumn> &half : halves)
-            for (const FieldDef &f : std::as_const(fields))
-                half.append(TableColumn(f.type));
+        QList<TableColumn> cells;
+        cells.reserve(fields.size());
+        for (const FieldDef &f : std::as_const(fields)) {
+            cells.append(TableColumn(f.type));
+            cells.last().extend(qsizetype(rowCount));
+        }
+        TableColumn *const columnsData = cells.data();
+        std::vector<TableColumn::Fill> fills[2];
         std::exception_ptr skimError;
         try {
             RunInTwoHalves(int(rowCount), kSplitRows, [&](int from, int to, int part) {
-                for (TableColumn &c : halves[part])
-                    c.reserve(part == 0 ? qsizetype(rowCount) : to - from);
+                // The first half's texts are reserved for all the rows, so
+                // that the second half's are appended without moving them.
+                std::vector<TableColumn::Fill> &mine = fills[part];
+                mine.reserve(size_t(columns));
+                for (quint64 c = 0; c < columns; ++c)
+                    mine.emplace_back(columnsData[c], from, to);
                 Reader reader(start, 0);
                 try {
                     for (int r = 0; r < from; ++r)
@@ -336,7 +338,7 @@ public:
                     skimError = std::current_exception();
                     return;
                 }
-                reader.rows(halves[part], fields, quint64(to - from), part == 0 ? qsizetype(rowCount) : to - from);
+                reader.rows(mine, from, to, part == 0 ? qsizetype(rowCount) : to - from);
                 if (to == int(rowCount))
                     end = reader.in;
             });
@@ -347,11 +349,13 @@ public:
         if (skimError)
             std::rethrow_exception(skimError);
         in.catchUp(end);
-        for (qsizetype c = 0; c < fields.size(); ++c) {
-            halves[0][c].appendColumn(halves[1][c]);
-            halves[0][c].squeeze();
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            for (std::vector<TableColumn::Fill> &part : fills)
+                if (!part.empty())
+                    cells[c].join(part[size_t(c)]);
+            cells[c].squeeze();
         }
-        t->setColumns(std::move(halves[0]));
+        t->setColumns(std::move(cells));
         if (parts == 3)
             tableProperties(*t);
         t->open();

@@ -13,10 +13,12 @@
 #include "utils/formats.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
+#include <numeric>
 
 using namespace ravel;
 using gridtest::Fixture;
@@ -46,6 +48,15 @@ QStringList shownColumn(const DataGrid &grid, int column)
     QStringList out;
     for (int i = 0; i < grid.rowCount(); ++i)
         out << grid.model()->cellText(grid.model()->dataTableRow(i), column);
+    return out;
+}
+
+// The table rows in display order.
+QList<int> shownRows(const DataGrid &grid)
+{
+    QList<int> out;
+    for (int i = 0; i < grid.rowCount(); ++i)
+        out << grid.model()->dataTableRow(i);
     return out;
 }
 
@@ -405,6 +416,91 @@ private slots:
         f.grid->model()->setSort(f.col("ADI"), Qt::DescendingOrder);
         QCOMPARE(shownColumn(*f.grid, f.col("ADI")),
                  QStringList({"Zincir", "İç Lamba", "Işık", "ılık", "dingil", "Çamurluk", "CAM", "Cam", ""}));
+    }
+
+    // The same texts sort alike whether the column keeps them as UTF-8 or
+    // as QVariants (which a typed null turns it into): nulls, then empty
+    // texts, then Turkish order with case ignored, ties in table order.
+    void textsSortAlikeFromBytesAndFromVariants_data()
+    {
+        QTest::addColumn<bool>("variants");
+        QTest::newRow("utf-8 cells") << false;
+        QTest::newRow("variant cells") << true;
+    }
+    void textsSortAlikeFromBytesAndFromVariants()
+    {
+        QFETCH(bool, variants);
+        const QStringList names = {"zeytin", "ışık", "Çay", "İnce", "", "Işık", "inci", "çay", "-", "Zeytin", "ılık", "ince", "-"};
+        Fixture f;
+        for (int i = 0; i < names.size(); ++i)
+            f.addRow(0, QStringLiteral("B%1").arg(i), names[i], "BORAN", i, i);
+        const int adi = f.table.fieldIndex("ADI");
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i] == "-")
+                f.table.setValue(i, adi, variants ? QVariant(QMetaType::fromType<QString>()) : QVariant());
+        QCOMPARE(f.table.column(adi).typed(), !variants);
+        f.grid->setTable(&f.table);
+        f.grid->model()->setSort(f.col("ADI"), Qt::AscendingOrder);
+        QCOMPARE(shownRows(*f.grid), QList<int>({8, 12, 4, 2, 7, 10, 1, 5, 3, 11, 6, 0, 9}));
+        f.grid->model()->setSort(f.col("ADI"), Qt::DescendingOrder);
+        QCOMPARE(shownRows(*f.grid), QList<int>({0, 9, 6, 3, 11, 1, 5, 10, 2, 7, 4, 8, 12}));
+    }
+
+    // Thousands of texts, repeated in other cases and out of order, sort
+    // as a stable sort under the Turkish collator puts them, both ways.
+    void manyTextsSortAsTheCollatorOrdersThem()
+    {
+        const QStringList stems = {"ışık", "Işık", "inci", "İnce", "çay", "Çay", "şal", "Şal", "ğ", "öz", "Öz", "u", "ü"};
+        Fixture f;
+        QStringList names;
+        for (int i = 0; i < 5000; ++i) {
+            const int n = (i * 7919) % 2600;   // every name about twice
+            QString name = stems[n % stems.size()] + QString::number(n / stems.size());
+            if (i % 3 == 0)
+                name = name.toUpper();
+            names << name;
+            f.addRow(0, QStringLiteral("B%1").arg(i), name, "BORAN", i, i);
+        }
+        const int adi = f.table.fieldIndex("ADI");
+        for (int i = 0; i < names.size(); i += 97)
+            f.table.setValue(i, adi, QVariant());
+        QVERIFY(f.table.column(adi).typed());
+
+        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto expected = [&](bool descending) {
+            QList<int> rows(names.size());
+            std::iota(rows.begin(), rows.end(), 0);
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+                const bool nullA = a % 97 == 0, nullB = b % 97 == 0;
+                const int c = nullA || nullB ? int(nullB) - int(nullA) : collator.compare(names[a], names[b]);
+                return descending ? c > 0 : c < 0;
+            });
+            return rows;
+        };
+        f.grid->setTable(&f.table);
+        f.grid->model()->setSort(f.col("ADI"), Qt::AscendingOrder);
+        QCOMPARE(shownRows(*f.grid), expected(false));
+        f.grid->model()->setSort(f.col("ADI"), Qt::DescendingOrder);
+        QCOMPARE(shownRows(*f.grid), expected(true));
+    }
+
+    // Numbers sort by value, negative ones and fractions included, with
+    // -0 equal to 0; nulls come first, ties keep the table's order.
+    void numbersSortByValueWithNullsFirst()
+    {
+        const QList<double> prices = {2.5, -1, 0, -0.0, 1e9, -3.25, 2.5, -1e-3, 7};
+        Fixture f;
+        for (int i = 0; i < prices.size(); ++i)
+            f.addRow(0, QStringLiteral("B%1").arg(i), "Filtre", "BORAN", -i, prices[i]);
+        f.table.setValue(8, f.table.fieldIndex("FIYAT"), QVariant());
+        f.grid->setTable(&f.table);
+        f.grid->model()->setSort(f.col("FIYAT"), Qt::AscendingOrder);
+        QCOMPARE(shownRows(*f.grid), QList<int>({8, 5, 1, 7, 2, 3, 0, 6, 4}));
+        f.grid->model()->setSort(f.col("FIYAT"), Qt::DescendingOrder);
+        QCOMPARE(shownRows(*f.grid), QList<int>({4, 0, 6, 2, 3, 7, 1, 5, 8}));
+        f.grid->model()->setSort(f.col("MIKTAR"), Qt::AscendingOrder);
+        QCOMPARE(shownRows(*f.grid), QList<int>({8, 7, 6, 5, 4, 3, 2, 1, 0}));
     }
 
     void groupingShowsGroupsCountsAndFooters()

@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(u.value(0, 0).typeId(), QMetaType::Int);
     }
 
+    // A table with its columns and no row (an empty basket) comes back
+    // as such, whatever its column types.
+    void emptyTableRoundTrip()
+    {
+        using F = FieldType;
+        auto t = std::make_shared<MemTable>();
+        for (const FieldType type : {F::Integer, F::String, F::Float, F::Int64, F::Boolean, F::Date, F::DateTime, F::Blob})
+            t->addField(fieldTypeName(type).toUpper(), type);
+        Reply r;
+        r.result = WireValue::packet(t);
+        const Reply d = decodeReply(encodeReply(r));
+        QVERIFY(d.ok);
+        QCOMPARE(d.result.table->recordCount(), 0);
+        QCOMPARE(d.result.table->fieldCount(), 8);
+    }
+
     // Empty containers nested at the end of their parents are where Qt's
     // own reader loses its place; objects carry them (an empty list).
     void emptyNestedContainersAndSkipping()
@@ -357,23 +373,31 @@ private slots:
         }
     }
 
-    // A whole catalogue is written in two halves at once; every row must
-    // come back once, in order.
+    // A whole catalogue is written and read in two halves at once; every
+    // row must come back once, in order, with its nulls, whichever half
+    // holds it and whatever the column's type.
     void largeTableRoundTrip()
     {
+        using F = FieldType;
         auto t = std::make_shared<MemTable>();
-        t->addField("STOK_STOKNO", FieldType::Integer);
-        t->addField("ADI", FieldType::String);
-        t->addField("FIYAT", FieldType::Float);
-        for (int i = 0; i < 9001; ++i)
-            t->appendRow({i, QStringLiteral("Parça %1").arg(i / 3), i * 0.25});
+        const FieldType types[] = {F::Integer, F::String, F::Float, F::Int64, F::Boolean, F::Date, F::DateTime, F::Blob};
+        for (const FieldType type : types)
+            t->addField(fieldTypeName(type).toUpper(), type);
+        const QDateTime noon(QDate(2026, 1, 2), QTime(12, 0, 0, 5));
+        const int rows = 9001;
+        for (int i = 0; i < rows; ++i) {
+            MemTable::Row row{i, QStringLiteral("Parça %1").arg(i / 3), i * 0.25, qint64(i) << 33, i % 2 == 0,
+                              QDate(2026, 1, 1).addDays(i % 400), noon.addSecs(i), QByteArray::number(i % 5)};
+            if (i % 7 == 0)
+                row[i / 7 % row.size()] = QVariant();
+            t->appendRow(row);
+        }
         Reply r;
         r.result = WireValue::packet(t);
         const Reply d = decodeReply(encodeReply(r));
-        QCOMPARE(d.result.table->recordCount(), 9001);
-        for (int i = 0; i < 9001; i += 500)
+        QCOMPARE(d.result.table->recordCount(), rows);
+        for (int i = 0; i < rows; ++i)
             QCOMPARE(d.result.table->row(i), t->row(i));
-        QCOMPARE(d.result.table->row(9000), t->row(9000));
     }
 
     // A damaged catalogue decoded in two halves is refused with the fault
