@@ -114,21 +114,50 @@ QString SqlCatalogStore::pictureCaption(int pictureNo)
     return out;
 }
 
+namespace {
+// Rows per INSERT of a bulk load: one statement and round trip for many
+// rows, within every database's limit of bound values.
+constexpr int kStocksPerInsert = 64;
+constexpr int kStockInsertColumns = 29;
+// A load this large changes what the planner should know of the table.
+constexpr int kStatisticsAfterRows = 1000;
+
+QString stockInsert(int rows)
+{
+    QString row = QStringLiteral("(?");
+    for (int c = 1; c < kStockInsertColumns; ++c)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    QStringList values(rows, row);
+    return QStringLiteral(
+               "INSERT INTO stocks(stokno, barkod, adi, digeradi, brand_no, model, finishkod, oem1, oem2, oem3, oem4,"
+               " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
+               " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text) VALUES ")
+           + values.join(QStringLiteral(", "));
+}
+} // namespace
+
 void SqlCatalogStore::addStocks(const QList<StockEntry> &stocks)
 {
     m_session.inTransaction([&] {
-        SqlStatement q = m_session.prepare(QStringLiteral(
-            "INSERT INTO stocks(stokno, barkod, adi, digeradi, brand_no, model, finishkod, oem1, oem2, oem3, oem4,"
-            " dpkod, ureticikodu, anagrup, ozelkod, pkod, barkodno, birim, kdv, list_price, campaign_price,"
-            " is_new, campaign, durum, picture_no, kalan, alinan_siparis, verilen_siparis, search_text)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const auto &[s, searchText] : stocks) {
-            q.run({s.number == 0 ? QVariant() : QVariant(s.number), s.barkod, s.adi, s.digeradi, s.brand,
-                       s.model, s.finishkod, s.oem1, s.oem2, s.oem3, s.oem4, s.dpkod, s.ureticikodu, s.anagrup,
-                       s.ozelkod, s.pkod, s.barkodno, s.birim, s.kdv, s.listPrice, s.campaignPrice, s.isNew,
-                       s.campaign, s.durum, s.picture == 0 ? QVariant() : QVariant(s.picture), s.kalan,
-                       s.alinanSiparis, s.verilenSiparis, searchText});
+        for (qsizetype first = 0; first < stocks.size(); first += kStocksPerInsert) {
+            const qsizetype rows = qMin<qsizetype>(kStocksPerInsert, stocks.size() - first);
+            QVariantList binds;
+            binds.reserve(rows * kStockInsertColumns);
+            for (qsizetype i = first; i < first + rows; ++i) {
+                const auto &[s, searchText] = stocks[i];
+                binds << (s.number == 0 ? QVariant() : QVariant(s.number)) << s.barkod << s.adi << s.digeradi
+                      << s.brand << s.model << s.finishkod << s.oem1 << s.oem2 << s.oem3 << s.oem4 << s.dpkod
+                      << s.ureticikodu << s.anagrup << s.ozelkod << s.pkod << s.barkodno << s.birim << s.kdv
+                      << s.listPrice << s.campaignPrice << s.isNew << s.campaign << s.durum
+                      << (s.picture == 0 ? QVariant() : QVariant(s.picture)) << s.kalan << s.alinanSiparis
+                      << s.verilenSiparis << searchText;
+            }
+            sqlExec(m_session, stockInsert(int(rows)), binds);
         }
+        if (stocks.size() >= kStatisticsAfterRows)
+            for (const QString &statement : refreshStatistics(m_session.dialect(), QStringLiteral("stocks")))
+                sqlExec(m_session, statement);
     });
 }
 

@@ -13,6 +13,13 @@ QString skipLockedRows(SqlDialect dialect)
     return dialect == SqlDialect::Postgres ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
 }
 
+QStringList refreshStatistics(SqlDialect dialect, const QString &table)
+{
+    if (dialect == SqlDialect::Postgres)
+        return {QStringLiteral("ANALYZE %1").arg(table)};
+    return {};
+}
+
 QString tableExistsQuery(SqlDialect dialect, const QString &table)
 {
     return dialect == SqlDialect::Postgres

@@ -19,6 +19,11 @@ QString containsText(SqlDialect dialect, const QString &column);
 // Nothing on SQLite, whose writers take turns anyway.
 QString skipLockedRows(SqlDialect dialect);
 
+// What tells the planner about a table after a large load: PostgreSQL
+// plans by statistics that only ANALYZE (or autovacuum, later) brings up
+// to date; SQLite's plans do not depend on them.
+QStringList refreshStatistics(SqlDialect dialect, const QString &table);
+
 // Whether a table exists, as a statement that returns a row when it does.
 QString tableExistsQuery(SqlDialect dialect, const QString &table);
 

@@ -239,6 +239,48 @@ private slots:
         QCOMPARE(s->setting(QStringLiteral("long")), longText);
     }
 
+    // A bulk load goes in many rows per statement: every stock arrives
+    // with its own values across the statements' seams, numbered by the
+    // database or by the load, and the planner learns the table's size.
+    void bulkLoadKeepsEveryStock()
+    {
+        auto provider = freshDatabase();
+        auto s = provider->open();
+        const int brand = s->catalog().addBrand(QStringLiteral("BOSCH"));
+        constexpr int kStocks = 1500;
+        QList<StockEntry> entries;
+        for (int i = 0; i < kStocks; ++i) {
+            Stock st;
+            st.number = i % 2 == 0 ? 0 : 100000 + i;
+            st.barkod = QStringLiteral("KOD-%1").arg(i, 5, 10, QLatin1Char('0'));
+            st.adi = QStringLiteral("Parça %1 ığüşöç").arg(i);
+            st.brand = brand;
+            st.listPrice = i + 0.25;
+            st.durum = i % 7;
+            entries.append({st, st.barkod.toLower() + QLatin1Char(' ') + st.adi.toLower()});
+        }
+        s->catalog().addStocks(entries);
+        QCOMPARE(s->catalog().stockCount(), kStocks);
+        for (const int i : {1, 63, 64, 65, 127, 128, kStocks - 1}) {
+            StockQuery byCode;
+            byCode.foldedTokens = {entries[i].stock.barkod.toLower()};
+            QList<Stock> found;
+            s->catalog().forEachStock(byCode, [&](Stock &&st) { found.append(st); });
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found[0].adi, entries[i].stock.adi);
+            QCOMPARE(found[0].listPrice, entries[i].stock.listPrice);
+            QCOMPARE(found[0].durum, entries[i].stock.durum);
+            if (entries[i].stock.number != 0)
+                QCOMPARE(found[0].number, entries[i].stock.number);
+        }
+        QFETCH_GLOBAL(QString, database);
+        if (database == QLatin1String("postgresql")) {
+            pqxx::connection c(postgresConnectionString(postgresAddress(QStringLiteral("storage%1").arg(m_databases))));
+            pqxx::nontransaction read(c);
+            QCOMPARE(read.exec1("SELECT reltuples FROM pg_class WHERE relname = 'stocks'")[0].as<double>(), double(kStocks));
+        }
+    }
+
     void schemaIsCurrent()
     {
         auto provider = freshDatabase();
