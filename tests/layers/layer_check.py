@@ -26,12 +26,14 @@ LAYERS = ["app", "forms", "controls", "service", "utils"]
 # server/ itself: start-up, options, the dispatcher and the registry of every
 # handler). A folder missing here includes no other folder.
 SERVER_EDGES = {
-    "root": {"accounting", "demo", "mail", "methods", "net", "sqlite", "storage", "web"},
+    "root": {"accounting", "demo", "mail", "methods", "net", "sql", "sqlite", "postgres", "storage", "web"},
     "methods": {"accounting", "catalog", "documents", "storage"},
     "demo": {"accounting", "assets", "catalog", "storage"},
     "catalog": {"accounting", "assets", "storage"},
     "accounting": {"documents", "storage"},
-    "sqlite": {"storage"},
+    "sql": {"storage"},
+    "sqlite": {"sql", "storage"},
+    "postgres": {"sql", "storage"},
     "net": {"storage"},
     "mail": {"storage"},
 }

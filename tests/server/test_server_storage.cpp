@@ -1,5 +1,6 @@
-// Storage, schema versioning, transactions, demo data and machine
-// registration, on in-memory and file databases.
+// Storage, schema versioning, demo data and machine registration, on
+// in-memory and file databases (transactions: test_server_sqlstorage, on
+// both databases).
 
 #include "server/demo/demodata.h"
 #include "server/demo/machineregistration.h"
@@ -89,41 +90,6 @@ private slots:
         SqliteStorageProvider b(QStringLiteral(":memory:"));
         a.open()->users().addUser(plainUser(QStringLiteral("A")));
         QCOMPARE(b.open()->users().userCount(), 0);
-    }
-
-    void failedTransactionLeavesNothing()
-    {
-        SqliteStorageProvider provider(QStringLiteral(":memory:"));
-        auto s = provider.open();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, s->inTransaction([&] {
-            s->users().addUser(plainUser(QStringLiteral("A")));
-            s->setSetting(QStringLiteral("x"), QStringLiteral("1"));
-            throw std::runtime_error("half way");
-        }));
-        QCOMPARE(s->users().userCount(), 0);
-        QCOMPARE(s->setting(QStringLiteral("x")), QString());
-        // The connection is usable afterwards.
-        s->users().addUser(plainUser(QStringLiteral("B")));
-        QCOMPARE(s->users().userCount(), 1);
-    }
-
-    void innerFailureRollsBackOnlyItsPart()
-    {
-        SqliteStorageProvider provider(QStringLiteral(":memory:"));
-        auto s = provider.open();
-        s->inTransaction([&] {
-            s->users().addUser(plainUser(QStringLiteral("KEPT")));
-            try {
-                s->inTransaction([&] {
-                    s->users().addUser(plainUser(QStringLiteral("DROPPED")));
-                    s->users().addUser(plainUser(QStringLiteral("KEPT")));   // unique name: fails
-                });
-            } catch (const StorageError &) {
-            }
-        });
-        QCOMPARE(s->users().userCount(), 1);
-        QVERIFY(s->users().userByName(QStringLiteral("KEPT")));
-        QVERIFY(!s->users().userByName(QStringLiteral("DROPPED")));
     }
 
     void fileDatabaseKeepsDataAndSchema()
