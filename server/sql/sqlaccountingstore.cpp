@@ -345,8 +345,9 @@ std::optional<OutboxMail> SqlAccountingStore::takeDueOutboxMail(const QDateTime 
         if (!q.next())
             return;
         out = outboxMailOf(q);
-        sqlExec(m_session, QStringLiteral("UPDATE outbox SET next_attempt_at = ? WHERE sirano = ?"),
-                {queueTime(heldUntil), out->id});
+        if (sharedByServers(m_session.dialect()))
+            sqlExec(m_session, QStringLiteral("UPDATE outbox SET next_attempt_at = ? WHERE sirano = ?"),
+                    {queueTime(heldUntil), out->id});
     });
     return out;
 }

@@ -8,6 +8,11 @@ QString containsText(SqlDialect dialect, const QString &column)
                                            : QStringLiteral("instr(%1, ?) > 0").arg(column);
 }
 
+bool sharedByServers(SqlDialect dialect)
+{
+    return dialect == SqlDialect::Postgres;
+}
+
 QString skipLockedRows(SqlDialect dialect)
 {
     return dialect == SqlDialect::Postgres ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();

@@ -14,6 +14,11 @@ enum class SqlDialect { Sqlite, Postgres };
 // "column contains the bound text" (case as stored), for one "?".
 QString containsText(SqlDialect dialect, const QString &column);
 
+// Whether several servers may work on the database at once: a PostgreSQL
+// database behind a balancer; a SQLite file is one server's, whose own
+// threads take turns.
+bool sharedByServers(SqlDialect dialect);
+
 // Appended to a SELECT whose rows the transaction goes on to change: rows
 // that another transaction holds are passed over instead of waited for.
 // Nothing on SQLite, whose writers take turns anyway.

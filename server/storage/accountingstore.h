@@ -170,9 +170,11 @@ public:
     virtual int addOutboxMail(const OutboxMail &mail) = 0;
     virtual QList<OutboxMail> outbox() = 0;   // oldest first
     // Takes the oldest queued mail whose next attempt is due at `now` for
-    // one delivery attempt: its next attempt moves to `heldUntil`, so that
-    // no other sender on the same database takes it while this one tries
-    // (and one that stopped half-way is tried again after that).
+    // one delivery attempt. Where several servers share the database its
+    // next attempt moves to `heldUntil`, so that no other server's sender
+    // takes it while this one tries (one that stopped half-way is tried
+    // again after that); a server alone on its database tries it again at
+    // its next start.
     virtual std::optional<OutboxMail> takeDueOutboxMail(const QDateTime &now, const QDateTime &heldUntil) = 0;
     // When the earliest queued mail is due; nothing when none is queued.
     virtual std::optional<QDateTime> nextOutboxAttempt() = 0;

@@ -184,9 +184,13 @@ private slots:
         QCOMPARE(provider->open()->setting(QStringLiteral("counter")).toInt(), kThreads * kEach);
     }
 
-    // Senders on several connections take every due mail, each exactly once.
+    // Senders of several servers on one database take every due mail, each
+    // exactly once. (A SQLite file has one server and one sender.)
     void outboxMailsAreTakenOnce()
     {
+        QFETCH_GLOBAL(QString, database);
+        if (database != QLatin1String("postgresql"))
+            return;
         auto provider = freshDatabase();
         constexpr int kMails = 40;
         const QDateTime now = QDateTime::currentDateTimeUtc();
