@@ -40,8 +40,6 @@ public:
     // A statement without values, not prepared (BEGIN, SAVEPOINT, ...).
     void command(const std::string &sql);
     bool broken() const { return m_broken; }
-    // The number of statements prepared on it, for tests.
-    int preparedCount() const { return int(m_prepared.size()); }
 
 private:
     const std::string &preparedName(const QString &sql);

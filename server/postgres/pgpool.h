@@ -23,7 +23,6 @@ public:
     // Waits up to waitMs for a free connection. Throws StorageError.
     std::unique_ptr<PgConnection> take(int waitMs = 30000);
     void give(std::unique_ptr<PgConnection> connection);
-    int size() const { return m_size; }
 
 private:
     const std::string m_conninfo;
