@@ -17,6 +17,12 @@ packages=(
   postgresql            # the private PostgreSQL servers of the tests (tests/support/postgresprocess)
   libpqxx-dev           # libpq through libpqxx: the client of the PostgreSQL storage (faster than QPSQL, bench_pgdriver)
   qt6-translations-l10n # Qt's own dialogs and buttons in Turkish
+  libfreexl-dev         # quick order: reads a dealer's .xls list
+  libquazip1-qt6-dev    # quick order: the zip container of an .xlsx list
+  qt6-charts-dev        # the account statement's chart panel
+  help2man              # the manual pages, made from each program's --help
+  dpkg-dev fakeroot     # the Debian packages (CPack's DEB generator, dpkg-shlibdeps)
+  lintian desktop-file-utils  # the packages' checks in the tests
   xvfb xauth fonts-dejavu-core
   locales               # tr_TR.UTF-8: a dealer's regional settings, for the demo and the tests
 )
