@@ -54,6 +54,16 @@ public:
         return result;
     }
 
+    QString openFileName(const QString &title, const QString &filter) override
+    {
+        QString result;
+        runOnGuiThread([&] {
+            if (DialogHost *host = target())
+                result = host->openFileName(title, filter);
+        });
+        return result;
+    }
+
     int showModal(QObject *window) override
     {
         int result = 0;

@@ -39,6 +39,8 @@ public:
     // A save-file dialog; empty when cancelled.
     virtual QString saveFileName(const QString &title, const QString &filter,
                                  const QString &suggested) = 0;
+    // An open-file dialog; empty when cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter) = 0;
     // Shows a window (a QDialog) modally and returns its result code.
     virtual int showModal(QObject *window) = 0;
 };

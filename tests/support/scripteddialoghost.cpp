@@ -153,6 +153,17 @@ QString ScriptedDialogHost::saveFileName(const QString &title, const QString &fi
     return m_fileNames.isEmpty() ? m_defaultFileName : m_fileNames.dequeue();
 }
 
+QString ScriptedDialogHost::openFileName(const QString &title, const QString &filter)
+{
+    DialogCall call;
+    call.kind = DialogCall::OpenFile;
+    call.text = title;
+    call.filter = filter;
+    record(call);
+    QMutexLocker lock(&m_mutex);
+    return m_fileNames.isEmpty() ? m_defaultFileName : m_fileNames.dequeue();
+}
+
 int ScriptedDialogHost::showModal(QObject *window)
 {
     DialogCall call;

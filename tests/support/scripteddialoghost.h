@@ -17,13 +17,13 @@ class QThread;
 namespace ravel {
 
 struct DialogCall {
-    enum Kind { Message, Plain, Warning, SaveFile, Modal };
+    enum Kind { Message, Plain, Warning, SaveFile, OpenFile, Modal };
     Kind kind = Message;
-    QString text;               // message text; the title for SaveFile
+    QString text;               // message text; the title for SaveFile and OpenFile
     MsgKind msgKind = MsgKind::Information;
     QList<MsgButton> buttons;
     MsgButton focused = MsgButton::Ok;
-    QString filter;             // SaveFile
+    QString filter;             // SaveFile, OpenFile
     QString suggested;          // SaveFile
     QObject *window = nullptr;  // Modal
     QThread *thread = nullptr;  // the thread the host was called on
@@ -40,7 +40,8 @@ public:
     // When set, decides messageDialog answers before the queue.
     void setMessageHook(std::function<int(const DialogCall &)> hook);
 
-    // Answers of saveFileName, used in order; then the default (empty).
+    // Answers of saveFileName and openFileName, used in order; then the
+    // default (empty).
     void pushFileName(const QString &path);
     void setDefaultFileName(const QString &path);
 
@@ -51,7 +52,7 @@ public:
 
     QList<DialogCall> calls() const;
     qsizetype count() const;
-    // The texts of every call, in order (for SaveFile: the title).
+    // The texts of every call, in order (for SaveFile and OpenFile: the title).
     QStringList texts() const;
     DialogCall last() const;
     // Forgets the recorded calls and the queued answers.
@@ -63,6 +64,7 @@ public:
     void standardWarning(const QString &text) override;
     QString saveFileName(const QString &title, const QString &filter,
                          const QString &suggested) override;
+    QString openFileName(const QString &title, const QString &filter) override;
     int showModal(QObject *window) override;
 
 private:

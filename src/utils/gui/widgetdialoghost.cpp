@@ -47,6 +47,11 @@ QString WidgetDialogHost::saveFileName(const QString &title, const QString &filt
                                         nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
+QString WidgetDialogHost::openFileName(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
 int WidgetDialogHost::showModal(QObject *window)
 {
     if (auto *dialog = qobject_cast<QDialog *>(window))

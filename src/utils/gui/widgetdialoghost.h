@@ -14,6 +14,7 @@ public:
     void standardWarning(const QString &text) override;
     QString saveFileName(const QString &title, const QString &filter,
                          const QString &suggested) override;
+    QString openFileName(const QString &title, const QString &filter) override;
     int showModal(QObject *window) override;
 };
 
