@@ -3,6 +3,7 @@
 #include "filterpopup.h"
 #include "gridfooter.h"
 #include "gridheader.h"
+#include "gridlayout.h"
 #include "gridwidths.h"
 #include "groupbybox.h"
 #include "groupdrag.h"
@@ -655,6 +656,10 @@ QMenu *DataGrid::showCustomizationMenu(const QPoint &globalPos)
     if (m_model->isFiltered()) {
         m_menu->addSeparator();
         m_menu->addAction(QStringLiteral("Filtreyi Temizle"), this, &DataGrid::clearFilter);
+    }
+    if (HasDefaultGridLayout(*this)) {
+        m_menu->addSeparator();
+        m_menu->addAction(QStringLiteral("Varsayılan Düzen"), this, [this] { RestoreDefaultGridLayout(*this); });
     }
     m_menu->popup(globalPos);
     return m_menu;
