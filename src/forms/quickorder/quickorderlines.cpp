@@ -142,13 +142,14 @@ QStringList splitSpaced(const QString &line)
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const QString t = line.trimmed();
     QStringList words = t.split(space, Qt::SkipEmptyParts);
-    if (words.size() >= 3 && foldCaption(words.last()) == u"adet")
+    double ignored = 0;
+    if (words.size() >= 3 && foldCaption(words.last()) == u"adet"
+        && ReadQuantity(words[words.size() - 2], &ignored) != QuantityRead::Unreadable)
         words.removeLast();
     if (words.size() < 2)
         return {t};
     const QString last = words.last();
     const QString before = words[words.size() - 2];
-    double ignored = 0;
     const bool groupOfCode = last.size() == 3 && isDigitGroup(last, 3) && isDigitGroup(before, 3);
     const bool count = ReadQuantity(last, &ignored) != QuantityRead::Unreadable;
     if (groupOfCode || (!count && isDigitGroup(last, t.size())))
