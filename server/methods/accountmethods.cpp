@@ -16,6 +16,7 @@ const QList<ColumnSpec> kStatementColumns{
     {"EVRAK", FieldType::String}, {"BORC", FieldType::Float}, {"ALACAK", FieldType::Float},
     {"KUR", FieldType::String}, {"BAKIYE", FieldType::Float}, {"D", FieldType::String},
     {"IDNO", FieldType::Integer}, {"ACIKLAMA", FieldType::String},
+    {"VADETARIHI", FieldType::Date},   // the day a debit falls due, for the client's ageing
 };
 
 // Shown columns first, then the ones offered in customization, then the rest.
@@ -99,7 +100,8 @@ MethodResult CariEkstreVer(CallContext &context, const Arguments &a)
             .set(QStringLiteral("BAKIYE"), running)
             .set(QStringLiteral("D"), side.isEmpty() ? QStringLiteral(" ") : side)
             .set(QStringLiteral("IDNO"), m.documentId)
-            .set(QStringLiteral("ACIKLAMA"), m.description);
+            .set(QStringLiteral("ACIKLAMA"), m.description)
+            .set(QStringLiteral("VADETARIHI"), m.date.addDays(m.dueDays));
         rows.endRow();
     }
     return {WireValue::reader(rows.table()), {}};

@@ -3,6 +3,7 @@
 #include "controls/busyindicator.h"
 #include "listload.h"
 #include "maingrids.h"
+#include "statementchart.h"
 
 #include "controls/grid/datagrid.h"
 #include "controls/namedmenu.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -97,6 +99,15 @@ StatementPage::StatementPage(const PageContext &context, QWidget *parent) : QWid
 
     gifekstre = BusyIndicator("gifekstre", this);
     layout->addWidget(gifekstre, 0, Qt::AlignHCenter);
+
+    grafik = new StatementChart(g, this);
+    grafik->hide();
+    layout->addWidget(grafik);
+    btngrafik = new QPushButton(QStringLiteral("Grafik"), this);
+    btngrafik->setObjectName(QStringLiteral("btngrafik"));
+    btngrafik->setCheckable(true);
+    connect(btngrafik, &QPushButton::toggled, grafik, &QWidget::setVisible);
+    layout->addWidget(btngrafik, 0, Qt::AlignRight);
 
     buildMenu();
     connect(g, &DataGrid::rowDoubleClicked, this, &StatementPage::HareketIncele);

@@ -13,10 +13,12 @@
 
 class QMenu;
 class QProgressBar;
+class QPushButton;
 
 namespace ravel {
 
 class DataGrid;
+class StatementChart;
 
 // What a statement row's TURADI leads to.
 enum class StatementDocument { None, Invoice, Collection };
@@ -61,6 +63,8 @@ private:
     DataGrid *EKSTRE;
     QProgressBar *gifekstre;
     QMenu *popekstre;
+    QPushButton *btngrafik;     // shows and hides grafik
+    StatementChart *grafik;     // hidden until asked for
 };
 
 } // namespace ravel

@@ -121,7 +121,7 @@ private slots:
         MemTable st;
         st.copyFromReader(*client.CariEkstreVer(m_account));
         QCOMPARE(columnNames(st), (QStringList{"CARINO", "TARIH", "TURADI", "EVRAK", "BORC", "ALACAK", "KUR",
-                                               "BAKIYE", "D", "IDNO", "ACIKLAMA"}));
+                                               "BAKIYE", "D", "IDNO", "ACIKLAMA", "VADETARIHI"}));
         QCOMPARE(columnType(st, "BORC"), FieldType::Float);
         QCOMPARE(columnType(st, "ALACAK"), FieldType::Float);
         QCOMPARE(columnType(st, "IDNO"), FieldType::Integer);
@@ -138,6 +138,12 @@ private slots:
             QVERIFY2(!previous.isValid() || previous <= day, "rows come in date order");
             previous = day;
             kinds.append(st.value(r, "TURADI").toString());
+            // A sale falls due after its day, a collection on it.
+            const QDate due = st.value(r, "VADETARIHI").toDate();
+            if (kinds.last() == QLatin1String("Satış Faturası"))
+                QVERIFY(due > day);
+            else if (kinds.last() == QLatin1String("Tahsilat"))
+                QCOMPARE(due, day);
             QCOMPARE(st.value(r, "CARINO").toInt(), m_account);
         }
         QVERIFY(kinds.contains(QStringLiteral("Tahsilat")));
