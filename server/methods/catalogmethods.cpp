@@ -2,6 +2,7 @@
 
 #include "columnlayout.h"
 #include "access.h"
+#include "server/catalog/partcode.h"
 #include "server/catalog/pricing.h"
 #include "server/catalog/stockpictures.h"
 #include "server/storage/catalogstore.h"
@@ -162,9 +163,14 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
     return table;
 }
 
+// Shorter code keys begin the codes of too much of a catalogue to be worth
+// a lookup.
+constexpr qsizetype kShortestCodeKey = 3;
+
 // What a search text asks for: blanks only list everything; a brand's
 // name (as DepartmanlariVer gives it) that brand; else every word must
-// occur in the stock's codes, names or brand. An empty text finds nothing.
+// occur in the stock's codes, names or brand, or a code must begin with the
+// text whatever its separators and case. An empty text finds nothing.
 std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
 {
     if (kod.isEmpty())
@@ -180,6 +186,8 @@ std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
         }
     }
     query.foldedTokens = foldedTokens(kod);
+    if (const QString key = partCodeKey(kod); key.size() >= kShortestCodeKey)
+        query.codeKey = key;
     return query;
 }
 

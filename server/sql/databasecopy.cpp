@@ -178,8 +178,9 @@ QList<CopiedTable> copySqliteToPostgres(SqlSession &source, SqlSession &target)
                 if (filledBySchema.contains(t->name) && t->name != QLatin1String("schema_version"))
                     target.run(QStringLiteral("DELETE FROM %1").arg(t->name), {});
             for (const SourceTable &t : tables)
-                copied.append({t.name, t.name == QLatin1String("schema_version") ? rowCount(source, t.name)
-                                                                                 : copyRows(source, target, t)});
+                copied.append({t.name, t.name == QLatin1String("schema_version") || keptByTriggers(t.name)
+                                           ? rowCount(source, t.name)
+                                           : copyRows(source, target, t)});
             continueSequences(source, target);
             for (const CopiedTable &t : copied) {
                 const qint64 there = rowCount(target, t.name);

@@ -462,17 +462,129 @@ Migration version8()
     }};
 }
 
+// The code columns of a stock whose keys stock_codes holds.
+const QStringList &codeColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("barkod"), QStringLiteral("oem1"), QStringLiteral("oem2"), QStringLiteral("oem3"),
+        QStringLiteral("oem4"), QStringLiteral("finishkod"), QStringLiteral("dpkod"), QStringLiteral("ureticikodu")};
+    return columns;
+}
+
+// The letters the Turkish fold changes before the rest is lower-cased, as
+// turkishFold() does (server/catalog/turkishfold.h).
+constexpr const char16_t *kFoldedFrom = u"IİıŞşĞğÜüÖöÇç";
+constexpr const char16_t *kFoldedTo = u"iiissgguuoocc";
+
+// SQLite: the (stokno, code key) rows of `rows`, an SQL source of (stokno,
+// x) with one code in x. The text is folded, then its characters are walked
+// and only a-z and 0-9 kept.
+QString sqliteCodeKeys(const QString &rows)
+{
+    const QString from = QString::fromUtf16(kFoldedFrom);
+    const QString to = QString::fromUtf16(kFoldedTo);
+    QString folded = QStringLiteral("x");
+    for (qsizetype i = 0; i < from.size(); ++i)
+        folded = QStringLiteral("replace(%1, '%2', '%3')").arg(folded, from.at(i), to.at(i));
+    return QStringLiteral("SELECT stokno, k FROM (WITH RECURSIVE v(stokno, t) AS (SELECT stokno, lower(%1) FROM (%2)"
+                          " WHERE x <> ''), at(stokno, t, i, k) AS (SELECT stokno, t, 1, '' FROM v UNION ALL"
+                          " SELECT stokno, t, i + 1, k || CASE WHEN substr(t, i, 1) GLOB '[a-z0-9]'"
+                          " THEN substr(t, i, 1) ELSE '' END FROM at WHERE i <= length(t))"
+                          " SELECT stokno, k FROM at WHERE i > length(t) AND k <> '')")
+        .arg(folded, rows);
+}
+
+// The (stokno, x) rows of every code column: of one row (`row` "new" or
+// "old") or of every stock (`row` empty).
+QString codeRows(const QString &row)
+{
+    QStringList parts;
+    for (const QString &column : codeColumns())
+        parts.append(row.isEmpty() ? QStringLiteral("SELECT stokno, %1 AS x FROM stocks").arg(column)
+                                   : QStringLiteral("SELECT %1.stokno AS stokno, %1.%2 AS x").arg(row, column));
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// PostgreSQL: the code columns of `row` as a VALUES list of one column.
+QString postgresCodeValues(const QString &row)
+{
+    QStringList values;
+    for (const QString &column : codeColumns())
+        values.append(QStringLiteral("(%1.%2)").arg(row, column));
+    return QStringLiteral("(VALUES %1) c(x)").arg(values.join(QStringLiteral(", ")));
+}
+
+// Version 9: part codes found whatever separators and case a dealer types.
+// stock_codes holds the key of every code of every stock (letters a-z and
+// digits of the folded code; the server's partCodeKey() works them out the
+// same way for a search), one row per distinct key of a stock, searched by
+// key prefix. Triggers keep it in the transactions that change stocks; it
+// is filled here from the stocks there are.
+Migration version9()
+{
+    const QString updated = QStringLiteral("stokno, ") + codeColumns().join(QStringLiteral(", "));
+    const QString sqliteInsert = QStringLiteral("INSERT OR IGNORE INTO stock_codes(stokno, code) %1;");
+    const QString removal = QStringLiteral("DELETE FROM stock_codes WHERE stokno = old.stokno;");
+    const QString pgInsert = QStringLiteral(
+        "INSERT INTO stock_codes(code, stokno) SELECT DISTINCT k, n.stokno FROM %1 n CROSS JOIN LATERAL %2"
+        " CROSS JOIN LATERAL ravel_code_key(c.x) k WHERE k <> '' ON CONFLICT DO NOTHING");
+    return {9, QStringLiteral("stock code keys"), {}, {
+        QStringLiteral("CREATE TABLE stock_codes (code TEXT NOT NULL, stokno INTEGER NOT NULL,"
+                       " PRIMARY KEY (code, stokno)) WITHOUT ROWID"),
+        QStringLiteral("CREATE INDEX stock_codes_by_stock ON stock_codes(stokno)"),
+        QStringLiteral("CREATE TRIGGER stock_codes_insert AFTER INSERT ON stocks BEGIN ")
+            + sqliteInsert.arg(sqliteCodeKeys(codeRows(QStringLiteral("new")))) + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER stock_codes_delete AFTER DELETE ON stocks BEGIN ") + removal
+            + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER stock_codes_update AFTER UPDATE OF %1 ON stocks BEGIN ").arg(updated) + removal
+            + QLatin1Char(' ') + sqliteInsert.arg(sqliteCodeKeys(codeRows(QStringLiteral("new"))))
+            + QStringLiteral(" END"),
+        sqliteInsert.arg(sqliteCodeKeys(codeRows({}))).chopped(1),
+    }, {
+        QStringLiteral("CREATE TABLE stock_codes (code TEXT NOT NULL, stokno INTEGER NOT NULL,"
+                       " PRIMARY KEY (code, stokno))"),
+        QStringLiteral("CREATE INDEX stock_codes_by_stock ON stock_codes(stokno)"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION ravel_code_key(t text) RETURNS text LANGUAGE sql IMMUTABLE"
+                       " PARALLEL SAFE AS $$ SELECT regexp_replace(lower(translate(t, '%1', '%2')),"
+                       " '[^abcdefghijklmnopqrstuvwxyz0123456789]+', '', 'g') $$")
+            .arg(QString::fromUtf16(kFoldedFrom), QString::fromUtf16(kFoldedTo)),
+        // Rows added or removed by one statement are handled together.
+        QStringLiteral("CREATE OR REPLACE FUNCTION stock_codes_added() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN %1; RETURN NULL; END $$")
+            .arg(pgInsert.arg(QStringLiteral("added"), postgresCodeValues(QStringLiteral("n")))),
+        QStringLiteral("CREATE OR REPLACE FUNCTION stock_codes_removed() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN DELETE FROM stock_codes c USING removed r WHERE c.stokno = r.stokno; RETURN NULL;"
+                       " END $$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION stock_codes_changed() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN DELETE FROM stock_codes WHERE stokno = OLD.stokno; %1; RETURN NULL; END $$")
+            .arg(pgInsert.arg(QStringLiteral("(SELECT NEW.*)"), postgresCodeValues(QStringLiteral("n")))),
+        QStringLiteral("CREATE TRIGGER stock_codes_insert AFTER INSERT ON stocks REFERENCING NEW TABLE AS added"
+                       " FOR EACH STATEMENT EXECUTE FUNCTION stock_codes_added()"),
+        QStringLiteral("CREATE TRIGGER stock_codes_delete AFTER DELETE ON stocks REFERENCING OLD TABLE AS removed"
+                       " FOR EACH STATEMENT EXECUTE FUNCTION stock_codes_removed()"),
+        QStringLiteral("CREATE TRIGGER stock_codes_update AFTER UPDATE OF %1 ON stocks FOR EACH ROW"
+                       " EXECUTE FUNCTION stock_codes_changed()").arg(updated),
+        pgInsert.arg(QStringLiteral("stocks"), postgresCodeValues(QStringLiteral("n"))),
+    }};
+}
+
 } // namespace
 
 const QList<Migration> &schemaMigrations()
 {
-    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6(), version7(), version8()};
+    static const QList<Migration> all{version1(), version2(), version3(), version4(), version5(), version6(), version7(), version8(),
+                                            version9()};
     return all;
 }
 
 int latestSchemaVersion()
 {
     return schemaMigrations().isEmpty() ? 0 : schemaMigrations().constLast().version;
+}
+
+bool keptByTriggers(const QString &table)
+{
+    return table == QLatin1String("stock_codes");
 }
 
 } // namespace ravel::server

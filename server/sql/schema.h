@@ -30,4 +30,8 @@ struct Migration {
 const QList<Migration> &schemaMigrations();
 int latestSchemaVersion();
 
+// Whether the database's own triggers keep the table from other tables'
+// rows (stock_codes): a copy writes the other tables and leaves it to them.
+bool keptByTriggers(const QString &table);
+
 } // namespace ravel::server

@@ -248,10 +248,10 @@ void indexLookups(SqlDialect dialect, const QStringList &tokens, StockOrder orde
     }
 }
 
-// WHERE clause and its values for a query. The index only narrows the rows
-// down: every word is still matched exactly against the stock's own text.
-QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
-                QVariantList *binds)
+// The terms of a query's words. The index only narrows the rows down:
+// every word is still matched exactly against the stock's own text.
+QStringList wordTerms(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
+                      QVariantList *binds)
 {
     QStringList terms;
     if (path == StockSearchPath::Indexed)
@@ -260,6 +260,13 @@ QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath pat
         terms.append(containsText(dialect, QStringLiteral("s.search_text")));
         binds->append(t);
     }
+    return terms;
+}
+
+// The terms of a query's brand and flags.
+QStringList filterTerms(const StockQuery &query, QVariantList *binds)
+{
+    QStringList terms;
     if (query.brand > 0) {
         terms.append(QStringLiteral("s.brand_no = ?"));
         binds->append(query.brand);
@@ -268,28 +275,101 @@ QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath pat
         terms.append(QStringLiteral("s.is_new <> 0"));
     if (query.onlyCampaign)
         terms.append(QStringLiteral("s.campaign > 0"));
+    return terms;
+}
+
+QString whereClause(const QStringList &terms)
+{
     return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-// The search statement. Sorted on SQLite, the order's first key is an
-// expression, so that the stocks_in_order index is not walked for it: a
-// walk that meets few matches reads the whole catalogue out of the table's
-// order. PostgreSQL's planner weighs the two ways itself.
+// WHERE clause and its values for a query's words, brand and flags.
+QString whereOf(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
+                QVariantList *binds)
+{
+    QStringList terms = wordTerms(query, dialect, path, order, binds);
+    terms += filterTerms(query, binds);
+    return whereClause(terms);
+}
+
+// The result's order after its first keys. Sorted on SQLite, the brand
+// name is an expression, so that the stocks_in_order index is not walked
+// for it: a walk that meets few matches reads the whole catalogue out of
+// the table's order. PostgreSQL's planner weighs the two ways itself.
+QString orderKeys(SqlDialect dialect, StockOrder order)
+{
+    return dialect == SqlDialect::Sqlite && order == StockOrder::Sorted ? QStringLiteral("+br.name, s.barkod, s.stokno")
+                                                                        : QStringLiteral("br.name, s.barkod, s.stokno");
+}
+
+QString limitOf(const StockQuery &query, QVariantList *binds)
+{
+    if (query.limit <= 0)
+        return {};
+    binds->append(query.limit);
+    return QStringLiteral(" LIMIT ?");
+}
+
+// The search statement: `selected` of the matching stocks in the result's
+// order.
 QString searchSql(const StockQuery &query, SqlDialect dialect, StockSearchPath path, StockOrder order,
-                  QVariantList *binds)
+                  QVariantList *binds, const QString &selected)
 {
     const QString where = whereOf(query, dialect, path, order, binds);
-    const bool sortedByHint = dialect == SqlDialect::Sqlite && order == StockOrder::Sorted;
-    QString sql = QStringLiteral("SELECT ") + SqlCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"))
-                  + QStringLiteral(" FROM stocks s") + SqlCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"))
-                  + where
-                  + (sortedByHint ? QStringLiteral(" ORDER BY +br.name, s.barkod, s.stokno")
-                                  : QStringLiteral(" ORDER BY br.name, s.barkod, s.stokno"));
-    if (query.limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        binds->append(query.limit);
+    return QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM stocks s")
+           + SqlCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br")) + where
+           + QStringLiteral(" ORDER BY ") + orderKeys(dialect, order) + limitOf(query, binds);
+}
+
+QString allColumns()
+{
+    return SqlCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"));
+}
+
+// The keys that begin with a code key lie from the key itself up to the key
+// followed by a character above every character a key holds.
+QVariantList codeRange(const QString &key)
+{
+    return {key, key + QLatin1Char('{')};
+}
+
+const QString kCodePrefix = QStringLiteral("code >= ? AND code < ?");
+
+// The search of a code key and words: the stocks that have a code whose key
+// begins with the code key, and the first rows of the word search's own
+// statement (its limit and order keep its plan), in the result's order
+// after the stocks whose code is the key itself.
+QString codeSearchSql(const StockQuery &query, SqlDialect dialect, StockOrder wordOrder, QVariantList *binds)
+{
+    const QString sql = QStringLiteral("SELECT ") + allColumns()
+                        + QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM stock_codes e WHERE e.code = ?"
+                                         " AND e.stokno = s.stokno) THEN 0 ELSE 1 END AS code_rank FROM stocks s")
+                        + SqlCatalogStore::brandJoin(QStringLiteral("s"), QStringLiteral("br"));
+    binds->append(query.codeKey);
+    QString matches = QStringLiteral("SELECT stokno FROM stock_codes WHERE ") + kCodePrefix;
+    *binds += codeRange(query.codeKey);
+    if (!query.foldedTokens.isEmpty()) {
+        StockQuery words = query;
+        words.codeKey.clear();
+        matches += QStringLiteral(" UNION SELECT stokno FROM (")
+                   + searchSql(words, dialect, StockSearchPath::Indexed, wordOrder, binds, QStringLiteral("s.stokno"))
+                   + QStringLiteral(") w");
     }
-    return sql;
+    QStringList terms{QStringLiteral("s.stokno IN (") + matches + QLatin1Char(')')};
+    terms += filterTerms(query, binds);
+    return sql + whereClause(terms) + QStringLiteral(" ORDER BY code_rank, ")
+           + orderKeys(dialect, StockOrder::Sorted) + limitOf(query, binds);
+}
+
+// Whether any stock has a code whose key begins with the code key: only
+// then does the search read the codes' matches beside the words'.
+bool anyCodeBegins(SqlSession &session, const QString &key)
+{
+    if (key.isEmpty())
+        return false;
+    SqlStatement q = sqlExec(session, QStringLiteral("SELECT 1 FROM stock_codes WHERE ") + kCodePrefix
+                                          + QStringLiteral(" LIMIT 1"), codeRange(key));
+    return q.next();
 }
 
 // Matches per answered row from which walking in order beats sorting: the
@@ -338,7 +418,18 @@ int SqlCatalogStore::countStocks(const StockQuery &query)
     int out = 0;
     m_session.reading([&] {
         QVariantList binds;
-        const QString where = whereOf(query, m_session.dialect(), StockSearchPath::Indexed, StockOrder::Sorted, &binds);
+        QString where = whereOf(query, m_session.dialect(), StockSearchPath::Indexed, StockOrder::Sorted, &binds);
+        if (anyCodeBegins(m_session, query.codeKey)) {
+            binds.clear();
+            QStringList either{wordTerms(query, m_session.dialect(), StockSearchPath::Indexed, StockOrder::Sorted,
+                                         &binds).join(QStringLiteral(" AND "))};
+            either.removeAll(QString());
+            either.append(QStringLiteral("s.stokno IN (SELECT stokno FROM stock_codes WHERE ") + kCodePrefix
+                          + QLatin1Char(')'));
+            binds += codeRange(query.codeKey);
+            const QString term = QStringLiteral("((") + either.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+            where = whereClause(QStringList{term} + filterTerms(query, &binds));
+        }
         SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT COUNT(*) FROM stocks s") + where, binds);
         if (q.next())
             out = q.value(0).toInt();
@@ -349,7 +440,12 @@ int SqlCatalogStore::countStocks(const StockQuery &query)
 QString SqlCatalogStore::findStocksSql(const StockQuery &query, QVariantList *binds, StockSearchPath path,
                                        SqlDialect dialect)
 {
-    return searchSql(query, dialect, path, StockOrder::Sorted, binds);
+    return searchSql(query, dialect, path, StockOrder::Sorted, binds, allColumns());
+}
+
+QString SqlCatalogStore::findCodesSql(const StockQuery &query, QVariantList *binds, SqlDialect dialect)
+{
+    return codeSearchSql(query, dialect, StockOrder::Sorted, binds);
 }
 
 void SqlCatalogStore::forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit)
@@ -357,7 +453,10 @@ void SqlCatalogStore::forEachStock(const StockQuery &query, const std::function<
     m_session.reading([&] {
         const StockOrder order = walkInOrder(m_session, query) ? StockOrder::Walked : StockOrder::Sorted;
         QVariantList binds;
-        const QString sql = searchSql(query, m_session.dialect(), StockSearchPath::Indexed, order, &binds);
+        const QString sql = anyCodeBegins(m_session, query.codeKey)
+                                ? codeSearchSql(query, m_session.dialect(), order, &binds)
+                                : searchSql(query, m_session.dialect(), StockSearchPath::Indexed, order, &binds,
+                                            allColumns());
         SqlStatement q = sqlExec(m_session, sql, binds);
         while (q.next())
             visit(readStock(q, 0));

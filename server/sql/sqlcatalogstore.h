@@ -36,6 +36,10 @@ public:
     static QString findStocksSql(const StockQuery &query, QVariantList *binds,
                                  StockSearchPath path = StockSearchPath::Indexed,
                                  SqlDialect dialect = SqlDialect::Sqlite);
+    // The statement forEachStock() runs for a query with a code key that
+    // some stock's code begins with (its word search sorted).
+    static QString findCodesSql(const StockQuery &query, QVariantList *binds,
+                                SqlDialect dialect = SqlDialect::Sqlite);
     static constexpr int kStockColumnCount = 29;
 
 private:

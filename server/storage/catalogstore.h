@@ -60,9 +60,12 @@ using DiscountRates = std::array<double, 4>;
 
 // What a stock search asks for. Every folded token must occur in the stock's
 // search text (StockEntry); a brand restricts to that brand; nothing at all
-// lists the whole catalogue. limit keeps the first rows of the order only.
+// lists the whole catalogue. A code key (server/catalog/partcode.h) also
+// finds the stocks one of whose codes' keys begins with it, those whose
+// code is the key itself first. limit keeps the first rows of the order only.
 struct StockQuery {
     QStringList foldedTokens;
+    QString codeKey;            // empty: codes are not looked up
     int brand = 0;
     bool onlyNew = false;
     bool onlyCampaign = false;
@@ -88,7 +91,8 @@ public:
     virtual int stockCount() = 0;
     virtual int countStocks(const StockQuery &query) = 0;
     // Hands each matching stock to `visit`, ordered by brand name, then part
-    // code (then number); `visit` may keep it (it is moved out of the query's row).
+    // code (then number), after the stocks with a code equal to the query's
+    // code key; `visit` may keep it (it is moved out of the query's row).
     virtual void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) = 0;
 
     // brand 0 is the account's general rate.
