@@ -1,9 +1,11 @@
 // The reads of one dealer's orders, books, basket and reports find that
 // dealer's rows through an index: SQLite's plan of every statement they run
-// searches the tables of orders and books, and never scans one whole.
+// searches the tables of orders and books, and never scans one whole. A
+// search by part code finds the codes by their keys' index.
 
 #include "server/sqlite/sqlitestorage.h"
 #include "server/storage/accountingstore.h"
+#include "server/storage/catalogstore.h"
 #include "server/storage/basketstore.h"
 #include "server/storage/customerstore.h"
 #include "server/storage/historystore.h"
@@ -122,6 +124,45 @@ private slots:
         }
         // Reading every statement above, not a few of them.
         QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
+    }
+
+    void codeSearchUsesTheKeysIndex()
+    {
+        SqliteStorageProvider provider(QStringLiteral(":memory:"));
+        const std::unique_ptr<Storage> storage = provider.open();
+        CatalogStore &catalog = storage->catalog();
+        Stock stock;
+        stock.brand = catalog.addBrand(QStringLiteral("MARKA"));
+        stock.barkod = QStringLiteral("ARM.00.09070");
+        storage->inTransaction([&] { catalog.addStocks({{stock, QStringLiteral("arm.00.09070")}}); });
+        StockQuery query;
+        query.foldedTokens = {QStringLiteral("arm0009")};
+        query.codeKey = QStringLiteral("arm0009");
+        query.limit = 100;
+        int found = 0;
+        catalog.forEachStock(query, [&](Stock &&) { ++found; });
+        QCOMPARE(found, 1);
+        QCOMPARE(catalog.countStocks(query), 1);
+
+        SqliteConnection &session = dynamic_cast<SqliteConnection &>(*storage);
+        int ranges = 0;
+        int checked = 0;
+        for (const QString &sql : session.statements().texts()) {
+            if (!sql.contains(QLatin1String("stock_codes")) || !sql.startsWith(QLatin1String("SELECT")))
+                continue;
+            ++checked;
+            const QStringList plan = planOf(session.database(), sql);
+            const QString shown = sql + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
+            for (const QString &line : plan) {
+                QVERIFY2(!line.startsWith(QLatin1String("SCAN stock_codes")) && !line.startsWith(QLatin1String("SCAN e")),
+                         qPrintable(shown));
+                if (line.contains(QLatin1String("stock_codes USING PRIMARY KEY (code>? AND code<?)")))
+                    ++ranges;
+            }
+        }
+        // The probe, the search and the count each look up the keys' range.
+        QCOMPARE(checked, 3);
+        QCOMPARE(ranges, 3);
     }
 };
 
