@@ -10,6 +10,7 @@
 #include "previousorderspage.h"
 #include "promotedlistpage.h"
 #include "reachablearea.h"
+#include "rememberedlayouts.h"
 #include "searchbar.h"
 #include "statementpage.h"
 #include "stocklistpage.h"
@@ -120,6 +121,8 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     m_area->setObjectName(QStringLiteral("kaydirma"));
     setCentralWidget(m_area);
     resize(1280, 800);
+    m_layouts = new RememberedLayouts(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, m_layouts, &RememberedLayouts::save);
 }
 
 TForm1::~TForm1() = default;
@@ -273,6 +276,9 @@ void TForm1::ApplyUserKind(int kind)
     Raporlar1->setVisible(controls.reportsEntry);
     if (!controls.campaignTab)
         sayfalar->setTabVisible(sayfalar->indexOf(page(MainTab::CampaignItems)), false);
+    // The user's layouts go over what the kind left, never past it.
+    m_layouts->open(bagc.userName());
+    m_layouts->adoptAll(this);
 }
 
 void TForm1::fitMinimumToScreen(const QSize &available)
@@ -399,8 +405,10 @@ void TForm1::followTarget(const QString &target)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    if (AskYesNo(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MsgButton::Yes) == mrYes)
+    if (AskYesNo(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MsgButton::Yes) == mrYes) {
+        m_layouts->save();
         shell().terminate(0);
+    }
 }
 
 void FillWorkstationFields(TSonucBilgisi &record)

@@ -31,6 +31,7 @@ class CustomerSelection;
 class GifBanner;
 class OpeningAdvertisements;
 class PromotedListPage;
+class RememberedLayouts;
 class ReachableArea;
 class SearchBar;
 class StockListPage;
@@ -123,6 +124,7 @@ private:
     BasketPage *m_basket;
     PromotedListPage *m_newItems;        // syeniler
     PromotedListPage *m_campaignItems;   // skampanyali
+    RememberedLayouts *m_layouts;        // the user's grid layouts, from login to the end
 };
 
 // Fills the workstation fields of a user record from the installed workstation.

@@ -118,21 +118,31 @@ private slots:
         QVERIFY(next.grid->groupColumns().isEmpty());
     }
 
-    // Columns the saved layout does not know keep their places; keys of
-    // columns gone are passed over; a fixed column stays where it is.
-    void changedColumnTables()
+    // A column moved across a fixed one comes back on the same side of it;
+    // keys of columns gone are passed over; a column the layout does not
+    // know keeps its place.
+    void fixedAndChangedColumns()
     {
-        GroupingFixture next;
-        GridColumn fixed;
-        fixed.field = QStringLiteral("DURUM");
-        fixed.fixed = true;
-        QList<GridColumn> columns = next.grid->columns();
-        columns[0] = fixed;
-        next.grid->setColumns(columns);
-        GridLayout saved;
-        saved.columns = {{"GONE", true}, {"ADI", true}, {"DURUM", true}, {"BARKOD", false}};
+        const auto withFixedBarkod = [](Fixture &f) {
+            QList<GridColumn> columns = f.grid->columns();
+            columns[f.col("BARKOD")].fixed = true;
+            f.grid->setColumns(columns);
+        };
+        Fixture left;
+        withFixedBarkod(left);
+        GridHeader *h = left.grid->header();
+        h->moveSection(h->visualIndex(left.col("MARKA")), 0);    // pushes Kod along
+        h->moveSection(h->visualIndex(left.col("BARKOD")), 5);   // refused: fixed
+        left.grid->setColumnShown(left.col("OEM1"), true);
+        GridLayout saved = CaptureGridLayout(*left.grid);
+        saved.columns.prepend({"GONE", true});
+        saved.columns.removeIf([](const GridLayout::Column &c) { return c.key == "TARIH"; });
+
+        Fixture next;
+        withFixedBarkod(next);
         ApplyGridLayout(*next.grid, saved);
-        QCOMPARE(shownFields(*next.grid), (QStringList{"DURUM", "ADI", "MARKA", "MIKTAR", "FIYAT", "TARIH"}));
+        QCOMPARE(shownFields(*next.grid),
+                 (QStringList{"MARKA", "DURUM", "BARKOD", "ADI", "MIKTAR", "FIYAT", "TARIH", "OEM1"}));
     }
 
     // A field used twice gives two keys, so each column keeps its own state.

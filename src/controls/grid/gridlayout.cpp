@@ -15,12 +15,17 @@ namespace {
 
 const char *const kDefaultProperty = "ravelDefaultLayout";
 
+bool isFixed(const DataGrid &grid, int column)
+{
+    return grid.columns().at(column).fixed;
+}
+
 // Whether a saved state may touch the column: the grid lets the user show
 // it, or the window showed it; a hidden column the user was never offered
 // (withdrawn for this user) is out of reach.
 bool withinReach(const DataGrid &grid, int column)
 {
-    return !grid.columns().at(column).fixed && (grid.isColumnOffered(column) || grid.isColumnShown(column));
+    return !isFixed(grid, column) && (grid.isColumnOffered(column) || grid.isColumnShown(column));
 }
 
 bool sortable(const DataGrid &grid, int column)
@@ -37,21 +42,39 @@ QList<int> displayOrder(const DataGrid &grid)
     return order;
 }
 
-// Puts the movable columns named by the layout into its order, on the
-// places those columns take now; every other column keeps its place.
+// Puts the columns named by the layout into its order, on the places those
+// columns take now; every other column keeps its place. A fixed column
+// cannot be moved itself, only pushed by the others: they first go to the
+// end in the wanted order, leaving the fixed ones in front, then each comes
+// to its place, pushing a fixed one along until it stands where it should.
 void applyOrder(DataGrid &grid, const QList<int> &wanted)
 {
     const QList<int> current = displayOrder(grid);
-    const QSet<int> moving(wanted.begin(), wanted.end());
+    const QSet<int> named(wanted.begin(), wanted.end());
     QList<int> target = current;
     int next = 0;
     for (int v = 0; v < target.size(); ++v)
-        if (moving.contains(target[v]))
+        if (named.contains(target[v]))
             target[v] = wanted[next++];
+    // Fixed columns cannot pass one another.
+    QList<int> fixedInOrder;
+    for (int c : current)
+        if (isFixed(grid, c))
+            fixedInOrder.append(c);
+    next = 0;
+    for (int &c : target)
+        if (isFixed(grid, c))
+            c = fixedInOrder[next++];
+    if (target == current)
+        return;
     GridHeader *header = grid.header();
+    const int last = int(target.size()) - 1;
+    for (int c : target)
+        if (!isFixed(grid, c))
+            header->moveSection(header->visualIndex(c), last);
     for (int v = 0; v < target.size(); ++v) {
         const int from = header->visualIndex(target[v]);
-        if (from != v)
+        if (!isFixed(grid, target[v]) && from != v)
             header->moveSection(from, v);
     }
 }
@@ -141,10 +164,10 @@ void ApplyGridLayout(DataGrid &grid, const GridLayout &layout)
     QList<int> order;
     for (const GridLayout::Column &saved : layout.columns) {
         const int c = keys.indexOf(saved.key);
-        if (c < 0 || order.contains(c) || grid.columns().at(c).fixed)
+        if (c < 0 || order.contains(c))
             continue;
         order.append(c);
-        if (grid.isColumnOffered(c))
+        if (grid.isColumnOffered(c) && !isFixed(grid, c))
             grid.setColumnShown(c, saved.shown);
     }
     applyOrder(grid, order);
