@@ -38,6 +38,14 @@ StatementChartData StatementChartFigures(const MemTable &table, const QList<int>
     if (debit < 0 || credit < 0)
         return out;
 
+    // The running balance of every row, in table order.
+    QList<double> running(table.recordCount());
+    double sum = 0;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        sum += table.value(r, debit).toDouble() - table.value(r, credit).toDouble();
+        running[r] = sum;
+    }
+
     QList<Movement> aged;
     for (const int r : rows) {
         if (r < 0 || r >= table.recordCount())
@@ -49,12 +57,12 @@ StatementChartData StatementChartFigures(const MemTable &table, const QList<int>
             m.due = m.date;
         m.debit = table.value(r, debit).toDouble();
         m.credit = table.value(r, credit).toDouble();
-        out.lastBalance += m.debit - m.credit;
+        out.lastBalance = running[r];
         if (m.date.isValid()) {
             if (!out.balance.isEmpty() && out.balance.last().date == m.date)
-                out.balance.last().balance = out.lastBalance;
+                out.balance.last().balance = running[r];
             else
-                out.balance.append({m.date, out.lastBalance});
+                out.balance.append({m.date, running[r]});
             if (m.date <= today)
                 aged.append(m);
         }

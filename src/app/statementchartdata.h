@@ -36,23 +36,24 @@ inline constexpr std::array<OverdueBucket, 4> kOverdueBuckets{{
     {"0-30", 30},
     {"31-60", 60},
     {"61-90", 90},
-    {"90 gün üstü", 2147483647},
+    {"90+", 2147483647},
 }};
 
 struct StatementChartData {
-    // One point per date, in date order: the balance after the date's last row.
+    // One point per date, in date order: the balance after the date's last
+    // given row.
     QList<BalancePoint> balance;
     std::array<double, kOverdueBuckets.size()> overdue{};   // per bucket
     double overdueTotal = 0;
-    double lastBalance = 0;   // sum of the rows' BORC - ALACAK
+    double lastBalance = 0;   // the balance after the last given row; 0 without one
 };
 
 // `rows` are table rows of `table`, in the order the grid shows them.
 //
-// The running balance adds BORC - ALACAK of the given rows only, so a
-// filter shows the balance of what it keeps, as the footer sums do. Empty
-// cells count as 0; a row without a date moves the balance but gets no
-// point of its own.
+// Balance: the account's running balance, BORC - ALACAK added over every
+// row of the table in its order as BAKIYE is, read at the given rows; so
+// a filter picks the days to show but not what the balance is on them.
+// Empty cells count as 0; a row without a date gets no point.
 //
 // Overdue: the given rows dated on or before `today` are taken in date
 // order; their credits pay the oldest debits first. What stays open of a

@@ -141,7 +141,7 @@ private slots:
         const Rows paid{{95, 95, 100, 0}, {40, 40, 50, 0}, {5, 5, 0, 120}};
         QTest::newRow("filter: every row") << paid << QList<int>{0, 1, 2} << Buckets{0, 30, 0, 0} << 30.0;
         QTest::newRow("filter: the payment hidden") << paid << QList<int>{0, 1} << Buckets{0, 50, 0, 100} << 150.0;
-        QTest::newRow("filter: the old debit hidden") << paid << QList<int>{1, 2} << Buckets{0, 0, 0, 0} << -70.0;
+        QTest::newRow("filter: the old debit hidden") << paid << QList<int>{1, 2} << Buckets{0, 0, 0, 0} << 30.0;
         QTest::newRow("filter: nothing left") << paid << QList<int>{-1, 3} << Buckets{0, 0, 0, 0} << 0.0;
     }
     void overdueByAge()
@@ -160,7 +160,8 @@ private slots:
     void balanceOverTime()
     {
         // Two rows on one day give one point; a row without a date moves the
-        // balance but has no point; the points follow the shown rows.
+        // balance but has no point; the shown rows pick the points, the
+        // balance on them is the account's all the same.
         MemTable t = statement({{10, 10, 100, 0}, {10, 10, 0, 30}, {8, 8, 50, 0}, {2, 2, 0, 200}});
         t.setValue(2, t.fieldIndex("TARIH"), QVariant());
         auto points = [](const StatementChartData &d) {
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(points(StatementChartFigures(t, {0, 1, 2, 3}, kToday)),
                  (Points{{kToday.addDays(-10), 70.0}, {kToday.addDays(-2), -80.0}}));
         QCOMPARE(points(StatementChartFigures(t, {0, 3}, kToday)),
-                 (Points{{kToday.addDays(-10), 100.0}, {kToday.addDays(-2), -100.0}}));
+                 (Points{{kToday.addDays(-10), 100.0}, {kToday.addDays(-2), -80.0}}));
         QVERIFY(StatementChartFigures(t, {}, kToday).balance.isEmpty());
 
         // A table without the amount columns gives nothing.
@@ -220,7 +221,8 @@ private slots:
         QCOMPARE(bucketsOf(panel->figures()), (Buckets{0, 2234.5, 0, 500}));
         QCOMPARE(panel->figures().balance.size(), 4);
 
-        // A header filter that leaves the invoices: the payment pays nothing.
+        // A header filter that leaves the invoices: the payment pays nothing,
+        // and the balance is still the account's, as in the grid's column.
         const int turadi = grid->findColumn("TURADI");
         QTest::mouseClick(grid->header()->viewport(), Qt::LeftButton, {},
                           grid->header()->filterButtonRect(turadi).center());
@@ -232,7 +234,8 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(invoices.first()).center());
         popup->close();
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(bakiye->text(), QStringLiteral("Bakiye: 4.034,50"));
+        QCOMPARE(bakiye->text(), QStringLiteral("Bakiye: 3.034,50"));
+        QCOMPARE(panel->figures().balance.size(), 3);
         QCOMPARE(gecikme->text(), QStringLiteral("Vadesi Geçen Toplam: 3.734,50"));
         QCOMPARE(bucketsOf(panel->figures()), (Buckets{0, 2234.5, 0, 1500}));
 
@@ -243,9 +246,9 @@ private slots:
         page->layout()->activate();
         QCOMPARE(grid->height(), fullHeight);
         grid->clearFilter();
-        QCOMPARE(bakiye->text(), QStringLiteral("Bakiye: 4.034,50"));
+        QCOMPARE(gecikme->text(), QStringLiteral("Vadesi Geçen Toplam: 3.734,50"));
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(bakiye->text(), QStringLiteral("Bakiye: 3.034,50"));
+        QCOMPARE(gecikme->text(), QStringLiteral("Vadesi Geçen Toplam: 2.734,50"));
         QVERIFY(f.dialogs.calls().isEmpty());
     }
 };
