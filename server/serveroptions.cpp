@@ -1,9 +1,11 @@
 #include "serveroptions.h"
 
+#include "ravelversion.h"
 #include "service/frame.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QSet>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -289,6 +291,77 @@ private:
     }
 };
 
+// --config FILE: "name = value" lines, a switch as "name" alone or
+// "name = yes|no"; read into command-line arguments that go before the real
+// ones, so that an option given on both wins from the command line (a
+// repeatable one gets the file's values and the command line's).
+struct ConfigFile {
+    // Options the file cannot set: they stop the server or name the file.
+    QSet<QString> refused;
+
+    // Empty when the file is good, else the error.
+    QString read(const QString &path, const QList<QCommandLineOption> &known, QStringList &out) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QStringLiteral("--config: %1: %2").arg(path, file.errorString());
+        int lineNumber = 0;
+        QStringList switchesOn;   // a later "name = no" takes back an earlier "name"
+        while (!file.atEnd()) {
+            ++lineNumber;
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            const QString name = line.left(equals).trimmed();
+            const QString value = equals < 0 ? QString() : unquoted(line.mid(equals + 1).trimmed());
+            const auto where = [&] { return QStringLiteral("%1:%2: ").arg(path).arg(lineNumber); };
+            const QCommandLineOption *option = find(known, name);
+            if (!option)
+                return where() + QStringLiteral("unknown option \"%1\"").arg(name);
+            if (refused.contains(name))
+                return where() + QStringLiteral("\"%1\" cannot be set in a configuration file").arg(name);
+            if (!option->valueName().isEmpty()) {
+                if (equals < 0)
+                    return where() + QStringLiteral("\"%1\" needs a value: %1 = %2").arg(name, option->valueName());
+                out << QStringLiteral("--%1=%2").arg(name, value);
+            } else if (equals < 0 || isYes(value)) {
+                if (!switchesOn.contains(name))
+                    switchesOn << name;
+            } else if (isNo(value)) {
+                switchesOn.removeAll(name);
+            } else {
+                return where() + QStringLiteral("\"%1\" is yes or no, not \"%2\"").arg(name, value);
+            }
+        }
+        for (const QString &name : switchesOn)
+            out << QStringLiteral("--") + name;
+        return {};
+    }
+
+private:
+    static const QCommandLineOption *find(const QList<QCommandLineOption> &known, const QString &name)
+    {
+        for (const QCommandLineOption &option : known)
+            if (name.size() > 1 && option.names().contains(name))
+                return &option;
+        return nullptr;
+    }
+    static QString unquoted(const QString &value)
+    {
+        const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+        return quoted ? value.mid(1, value.size() - 2) : value;
+    }
+    static bool isYes(const QString &value)
+    {
+        return QStringList{QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("1")}.contains(value.toLower());
+    }
+    static bool isNo(const QString &value)
+    {
+        return QStringList{QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0")}.contains(value.toLower());
+    }
+};
+
 } // namespace
 
 ParsedOptions readServerOptions(const QStringList &arguments)
@@ -296,6 +369,13 @@ ParsedOptions readServerOptions(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ravel Otomotiv B2B application server."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and stop."));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Read options from FILE first: a \"name = value\" line each, the "
+                                                   "long option names without dashes, a switch as \"name\" alone or "
+                                                   "\"name = yes|no\", a repeatable option on several lines, lines "
+                                                   "starting with # ignored. The command line overrides the file."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port to listen on (0: any free port)."),
                                   QStringLiteral("N"), QStringLiteral("9090"));
     const QCommandLineOption db(QStringLiteral("db"),
@@ -312,15 +392,17 @@ ParsedOptions readServerOptions(const QStringList &arguments)
                                   QStringLiteral("SECONDS"), QStringLiteral("300"));
     const QCommandLineOption outbox(QStringLiteral("outbox"),
                                     QStringLiteral("List the mail requests in the outbox of --db and stop."));
-    parser.addOption(outbox);
     const QCommandLineOption stocks(QStringLiteral("stocks"),
                                     QStringLiteral("Number of stocks in the demo catalogue (with --demo)."),
                                     QStringLiteral("N"), QStringLiteral("20000"));
-    parser.addOption(stocks);
     const QCommandLineOption web(QStringLiteral("web-port"),
                                  QStringLiteral("Also serve the firm's web pages and the setup download over HTTP "
                                                 "on this port (0: any free port, printed as \"web on PORT\")."),
                                  QStringLiteral("N"));
+    const QCommandLineOption setupPackage(QStringLiteral("setup-package"),
+                                          QStringLiteral("With --web-port: the client's Debian package (ravel-b2b_*.deb) "
+                                                         "that the setup program at /exe/RavelOtoSetup.exe installs."),
+                                          QStringLiteral("FILE"));
     const QCommandLineOption throttle(QStringLiteral("login-throttle-ms"),
                                       QStringLiteral("After 3 wrong logins for a machine or from an address, answer its "
                                                      "handshakes this late, doubling up to 16 times as late."),
@@ -329,18 +411,29 @@ ParsedOptions readServerOptions(const QStringList &arguments)
                                         QStringLiteral("Rows a stock search answers at most, the first of its order; "
                                                        "the table says when more matched."),
                                         QStringLiteral("N"), QStringLiteral("20000"));
-    parser.addOptions({help, port, db, demo, machine, idle, web, throttle, searchRows});
     const ConnectionOptions connection;
-    parser.addOptions(connection.all());
     const SmtpOptions smtp;
-    parser.addOptions(smtp.all());
     const PostgresOptions postgres;
-    parser.addOptions(postgres.all());
+    const QList<QCommandLineOption> known = QList<QCommandLineOption>{help, version, config, port, db, demo, machine,
+                                                                      idle, outbox, stocks, web, setupPackage, throttle,
+                                                                      searchRows}
+                                            + connection.all() + smtp.all() + postgres.all();
+    parser.addOptions(known);
 
     if (!parser.parse(arguments))
         return error(parser.errorText(), parser);
     if (parser.isSet(help))
         return {std::nullopt, parser.helpText(), false};
+    if (parser.isSet(version))
+        return {std::nullopt, QStringLiteral("ravel-appserver " RAVEL_VERSION), false};
+    if (parser.isSet(config)) {
+        QStringList fromFile;
+        const ConfigFile file{{help.names().constLast(), version.names().constFirst(), config.names().constFirst()}};
+        if (const QString why = file.read(parser.value(config), known, fromFile); !why.isEmpty())
+            return error(why, parser);
+        if (!parser.parse(arguments.mid(0, 1) + fromFile + arguments.mid(1)))
+            return error(parser.errorText(), parser);
+    }
     if (!parser.positionalArguments().isEmpty())
         return error(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first(), parser);
 
@@ -358,6 +451,8 @@ ParsedOptions readServerOptions(const QStringList &arguments)
     connection.read(parser, values, o);
     if (parser.isSet(web))
         values.whole(web, 0, 65535, o.webPort.emplace());
+    o.setupPackage = parser.value(setupPackage);
+    values.require(o.setupPackage.isEmpty() || o.webPort, QStringLiteral("--setup-package needs --web-port"));
     if (const QString why = smtp.read(parser, values, o); !why.isEmpty())
         return error(why, parser);
     if (const QString why = postgres.read(parser, values, o); !why.isEmpty())

@@ -1,14 +1,15 @@
 #pragma once
 // Command line of ravel-appserver:
-//   [--port N] [--db FILE|:memory:|postgresql://USER@HOST:PORT/NAME
+//   [--config FILE] [--port N] [--db FILE|:memory:|postgresql://USER@HOST:PORT/NAME
 //    [--db-password-file F] [--db-pool N]] [--demo] [--register-machine ID[:KIND]]...
 //   [--copy-to postgresql://USER@HOST:PORT/NAME [--db-password-file F]]
-//   [--idle-timeout SECONDS] [--web-port N] [--max-connections N]
+//   [--idle-timeout SECONDS] [--web-port N [--setup-package FILE]] [--max-connections N]
 //   [--max-connections-per-address N] [--handshake-timeout SECONDS]
 //   [--frame-timeout SECONDS] [--workers N] [--login-throttle-ms MS]
 //   [--max-search-rows N] [--max-reply-bytes N]
 //   [--smtp HOST:PORT [--smtp-user U --smtp-password-file F] [--mail-to ADDRESS]
 //    [--smtp-retry-max SECONDS]]
+//   --help | --version
 
 #include "server/demo/machineregistration.h"
 #include "service/frame.h"
@@ -28,6 +29,7 @@ struct ServerOptions {
     QList<MachineRegistration> registrations;
     double idleTimeoutSeconds = 300;
     std::optional<quint16> webPort;      // the demo web host; none: not served, 0: any free port
+    QString setupPackage;                // the client's .deb the web host's setup program carries
     bool listOutbox = false;             // --outbox: print the outbox and stop
     // The connection layer (docs/server.md, "Connections").
     std::optional<int> maxConnections;   // none: from the open-file limit

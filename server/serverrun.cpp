@@ -15,11 +15,13 @@
 #include "server/postgres/pgstorage.h"
 #include "server/sql/databasecopy.h"
 #include "server/sqlite/sqlitestorage.h"
+#include "server/web/setupprogram.h"
 #include "server/web/webhost.h"
 #include "webbooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QThread>
 #include <cstdio>
@@ -108,6 +110,24 @@ MethodRegistry wakingSenderOnMail(const MethodRegistry &registry, OutboxSender &
     return out;
 }
 
+// The setup program carrying the package of --setup-package; nothing, with
+// *why set, when the file cannot be read or is no Debian package.
+std::optional<QByteArray> setupProgramCarrying(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("--setup-package: %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray package = file.readAll();
+    if (!isDebianPackage(package)) {
+        *why = QStringLiteral("--setup-package: %1 is not a Debian package").arg(path);
+        return std::nullopt;
+    }
+    printLine(stderr, QStringLiteral("setup program carries %1 (%2 bytes)").arg(path).arg(package.size()));
+    return setupProgram(package);
+}
+
 // Serves the application port (and the web host) until a stop signal.
 int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions &options)
 {
@@ -145,6 +165,15 @@ int serve(QCoreApplication &app, StorageProvider &provider, const ServerOptions 
     if (options.webPort) {
         web = std::make_unique<WebHost>(budget.webConnections);
         web->setActions(&webActions);
+        if (!options.setupPackage.isEmpty()) {
+            QString why;
+            const std::optional<QByteArray> program = setupProgramCarrying(options.setupPackage, &why);
+            if (!program) {
+                printLine(stderr, why);
+                return 1;
+            }
+            web->setSetupProgram(*program);
+        }
         if (!web->listen(QHostAddress::Any, *options.webPort)) {
             printLine(stderr, web->errorString());
             return 1;

@@ -2,6 +2,7 @@
 
 #include "callarguments.h"
 #include "calloutput.h"
+#include "ravelversion.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
 
@@ -70,6 +71,7 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
         "--password or $%1.").arg(kPasswordVariable));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and stop."));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host (default $%1 or localhost).").arg(kHostVariable),
                                   QStringLiteral("H"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (default $%1 or 9090).").arg(kPortVariable),
@@ -82,7 +84,7 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
     const QCommandLineOption password(QStringLiteral("password"),
                                       QStringLiteral("Password of the login (default $%1).").arg(kPasswordVariable),
                                       QStringLiteral("PASSWORD"));
-    parser.addOptions({help, host, port, machine, user, password});
+    parser.addOptions({help, version, host, port, machine, user, password});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Its arguments in catalogue order."),
                                  QStringLiteral("[ARG...]"));
@@ -95,6 +97,10 @@ int runRavelCall(const QStringList &arguments, FILE *out, FILE *err)
         return usage(parser.errorText());
     if (parser.isSet(help)) {
         print(out, parser.helpText() + methodList());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(out, QStringLiteral("ravel-call " RAVEL_VERSION));
         return 0;
     }
     QStringList words = parser.positionalArguments();

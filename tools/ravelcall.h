@@ -1,4 +1,5 @@
 #pragma once
+// ravel-call --help | --version
 // ravel-call [--host H] [--port N] [--machine ID --user NAME [--password PASSWORD]] METHOD [ARG...]
 // Calls one catalogue method and prints its answer as JSON on stdout; on a
 // failure prints the message on stderr and ends with exit code 1.

@@ -14,6 +14,11 @@ WebHost::WebHost(int maxConnections, QObject *parent)
 
 WebHost::~WebHost() = default;
 
+void WebHost::setSetupProgram(const QByteArray &program)
+{
+    m_site->setSetupProgram(program);
+}
+
 void WebHost::setActions(WebActions *actions)
 {
     m_site->setActions(actions);

@@ -30,6 +30,8 @@ public:
     // What the forms do to the books; without it the forms are not taken.
     // Not owned; must outlive the host.
     void setActions(WebActions *actions);
+    // The script served at /exe/RavelOtoSetup.exe (setupProgram()).
+    void setSetupProgram(const QByteArray &program);
     void setMaxConnections(int connections);
     void setLimits(const HttpLimits &limits);
 

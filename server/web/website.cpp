@@ -47,12 +47,12 @@ HttpResponse message(const QString &title, const QString &text, int status)
     return html(messagePage(title, text), status);
 }
 
-HttpResponse setupDownload()
+HttpResponse setupDownload(const QByteArray &program)
 {
     HttpResponse r;
     r.contentType = QByteArrayLiteral("application/octet-stream");
     r.headers.append({QByteArrayLiteral("Content-Disposition"), QByteArrayLiteral("attachment; filename=\"RavelOtoSetup.exe\"")});
-    r.body = setupProgram();
+    r.body = program;
     return r;
 }
 
@@ -173,7 +173,8 @@ QStringList paymentErrors(const PageFields &f, const PayableAccount &account, co
 } // namespace
 
 WebSite::WebSite(WebActions *actions)
-    : m_actions(actions), m_tokens(kMaxTokens, kFormLifetimeMs), m_confirmations(kMaxConfirmations, kFormLifetimeMs)
+    : m_actions(actions), m_setupProgram(setupProgram()), m_tokens(kMaxTokens, kFormLifetimeMs),
+      m_confirmations(kMaxConfirmations, kFormLifetimeMs)
 {
 }
 
@@ -212,7 +213,7 @@ HttpResponse WebSite::route(const HttpRequest &request)
     if (path == QStringLiteral("/") || path == QStringLiteral("/exe/RavelOtoSetup.exe")) {
         if (!readOnly)
             return methodNotAllowed(false);
-        return path == QStringLiteral("/") ? html(homePage()) : setupDownload();
+        return path == QStringLiteral("/") ? html(homePage()) : setupDownload(m_setupProgram);
     }
     return html(notFoundPage(path), 404);
 }

@@ -1,5 +1,7 @@
 #include "clientoptions.h"
 
+#include "ravelversion.h"
+
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
 
@@ -57,8 +59,12 @@ struct Options {
                                       QStringLiteral("H[:P]")};
     const QCommandLineOption printMachineId{QStringLiteral("print-machine-id"),
                                             QStringLiteral("Print this workstation's machine ID and stop.")};
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and stop.")};
+    const QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and stop.")};
 
-    QList<QCommandLineOption> all() const { return {host, port, web, download, printMachineId}; }
+    QList<QCommandLineOption> all() const { return {host, port, web, download, printMachineId, help, version}; }
+    // The options that take no value.
+    QList<QCommandLineOption> switches() const { return {printMachineId, help, version}; }
 };
 
 // The argument an unknown option name was read from, as it was typed (a
@@ -80,7 +86,7 @@ QString typedArgument(const QStringList &arguments, const QString &name)
 // Why the parser refused the command line, naming the first argument at
 // fault as it was typed; the options are read one after the other, so a
 // value can be missing only after the last one.
-QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
+QString refusal(const QStringList &arguments, const QCommandLineParser &parser, const Options &options)
 {
     QList<QString> stray;
     for (const QString &name : parser.unknownOptionNames())
@@ -89,7 +95,10 @@ QString refusal(const QStringList &arguments, const QCommandLineParser &parser)
     qsizetype first = -1;
     for (qsizetype i = 1; i < arguments.size() && first < 0; ++i) {
         const QString &a = arguments[i];
-        const bool flagWithValue = a.startsWith(QStringLiteral("--print-machine-id="));
+        bool flagWithValue = false;
+        for (const QCommandLineOption &option : options.switches())
+            for (const QString &name : option.names())
+                flagWithValue = flagWithValue || a.startsWith(QStringLiteral("--") + name + QLatin1Char('='));
         if (stray.contains(a) || flagWithValue || a == QLatin1String("--"))
             first = i;
     }
@@ -107,7 +116,7 @@ bool parseClientOptions(const QStringList &arguments, ClientOptions *out, QStrin
     parser.addOptions(options.all());
     const bool parsed = parser.parse(arguments);
     if (!parsed || !parser.positionalArguments().isEmpty() || arguments.indexOf(QStringLiteral("--"), 1) > 0) {
-        *error = refusal(arguments, parser);
+        *error = refusal(arguments, parser, options);
         return false;
     }
 
@@ -122,6 +131,8 @@ bool parseClientOptions(const QStringList &arguments, ClientOptions *out, QStrin
     const QString download = valueOf(options.download, "RAVEL_DOWNLOAD_HOST");
     if (parser.isSet(options.printMachineId))
         out->printMachineId = true;
+    out->showHelp = parser.isSet(options.help);
+    out->showVersion = parser.isSet(options.version);
 
     if (!host.isEmpty() && !parseHostPort(host, out->service.port, &out->service)) {
         *error = QStringLiteral("Geçersiz sunucu adresi: %1").arg(host);
@@ -140,6 +151,23 @@ bool parseClientOptions(const QStringList &arguments, ClientOptions *out, QStrin
         return false;
     }
     return true;
+}
+
+QString clientHelpText()
+{
+    const Options options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ravel Otomotiv B2B: the dealers' ordering program. Without options it connects to the demo "
+                       "servers on this machine; the environment variables RAVEL_HOST, RAVEL_PORT, RAVEL_WEB_HOST and "
+                       "RAVEL_DOWNLOAD_HOST stand in for the options of the same names."));
+    parser.addOptions(options.all());
+    return parser.helpText();
+}
+
+QString clientVersionText()
+{
+    return QStringLiteral("ravel-b2b " RAVEL_VERSION);
 }
 
 } // namespace ravel

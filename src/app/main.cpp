@@ -1,6 +1,7 @@
 #include "clientoptions.h"
 #include "openingadswindow.h"
 #include "orderhistorywindow.h"
+#include "programicon.h"
 #include "tform1.h"
 #include "torvikstyle.h"
 #include "turkishqttexts.h"
@@ -28,9 +29,14 @@ int main(int argc, char *argv[])
     QString error;
     if (!ravel::parseClientOptions(arguments, &options, &error)) {
         std::fprintf(stderr, "%s\nKullanım: ravel-b2b [--host H[:P]] [--port P] [--web-host H[:P]] "
-                             "[--download-host H[:P]] [--print-machine-id]\n",
+                             "[--download-host H[:P]] [--print-machine-id] [--help] [--version]\n",
                      qPrintable(error));
         return 2;
+    }
+    if (options.showHelp || options.showVersion) {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(options.showHelp ? ravel::clientHelpText() : ravel::clientVersionText()));
+        return 0;
     }
     if (options.printMachineId) {
         QCoreApplication app(argc, argv);
@@ -40,6 +46,9 @@ int main(int argc, char *argv[])
 
     ravel::KeepLargeFrameBuffers();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ravel::programIcon());
+    // Lets the desktop match the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ravel-b2b"));
     ravel::ApplyRegionalSettings();
     ravel::ApplyTorvikStyle(app);
     ravel::InstallTurkishQtTexts(app);

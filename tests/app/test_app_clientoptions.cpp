@@ -1,5 +1,6 @@
 #include "app/clientoptions.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ravel;
@@ -78,7 +79,9 @@ private slots:
         QTest::newRow("end of options") << QStringList{"--", "x"} << "Bilinmeyen seçenek: --";
         QTest::newRow("value on a switch") << QStringList{"--print-machine-id=1"}
                                            << "Bilinmeyen seçenek: --print-machine-id=1";
-        QTest::newRow("help is no option") << QStringList{"--help"} << "Bilinmeyen seçenek: --help";
+        QTest::newRow("value on help") << QStringList{"--help=1"} << "Bilinmeyen seçenek: --help=1";
+        QTest::newRow("value on version") << QStringList{"--port", "1", "--version=2"}
+                                          << "Bilinmeyen seçenek: --version=2";
         QTest::newRow("bad port") << QStringList{"--port", "-5"} << "Geçersiz port: -5";
         QTest::newRow("bad web host") << QStringList{"--web-host", "ftp://x"} << "Geçersiz web adresi: ftp://x";
         QTest::newRow("bad download host") << QStringList{"--download-host", ":80"}
@@ -92,6 +95,37 @@ private slots:
         QString why;
         QVERIFY(!parseClientOptions(QStringList{"ravel-b2b"} + arguments, &o, &why));
         QCOMPARE(why, error);
+    }
+
+    // --help and --version stop the program before anything else; the help
+    // names every option the parser takes.
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::newRow("--help") << QStringList{"--help"} << true << false;
+        QTest::newRow("-h") << QStringList{"-h"} << true << false;
+        QTest::newRow("--version") << QStringList{"--version"} << false << true;
+        QTest::newRow("with other options") << QStringList{"--host", "h", "--version"} << false << true;
+        QTest::newRow("neither") << QStringList{"--host", "h"} << false << false;
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        ClientOptions o;
+        QString error;
+        QVERIFY2(parseClientOptions(QStringList{"ravel-b2b"} + arguments, &o, &error), qPrintable(error));
+        QTEST(o.showHelp, "help");
+        QTEST(o.showVersion, "version");
+    }
+    void helpNamesEveryOption()
+    {
+        const QString help = clientHelpText();
+        for (const char *option : {"--host", "--port", "--web-host", "--download-host", "--print-machine-id", "--help",
+                                   "--version", "RAVEL_DOWNLOAD_HOST"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+        QVERIFY(QRegularExpression("^ravel-b2b \\d+\\.\\d+\\.\\d+$").match(clientVersionText()).hasMatch());
     }
 
     void valueMayLookLikeAnOption()

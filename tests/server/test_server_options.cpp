@@ -2,7 +2,7 @@
 // PostgreSQL address (never with a password in it), --db-password-file
 // (its owner's only), --db-pool and --copy-to, read in-process; and the real server
 // refusing a PostgreSQL --db at start while it has no such storage, without
-// making a SQLite file in its place.
+// making a SQLite file in its place; --config FILE under the command line.
 
 #include "appserverprocess.h"
 #include "server/serveroptions.h"
@@ -245,7 +245,109 @@ private slots:
                  QStringList());
     }
 
+    // --config FILE: the file's options under the command line's; a
+    // repeatable option collects both.
+    void configFileUnderCommandLine_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QStringList>("machines");
+        const QByteArray sample = "# the service's options\n"
+                                  "port = 9191\n"
+                                  "  db = /var/lib/ravel/ravel.db  \n"
+                                  "\n"
+                                  "demo\n"
+                                  "register-machine = A-1:2\n"
+                                  "register-machine=\"B 2\"\n";
+        QTest::newRow("file alone") << sample << QStringList{} << 9191 << "/var/lib/ravel/ravel.db" << true
+                                    << QStringList{"A-1", "B 2"};
+        QTest::newRow("command line wins") << sample << QStringList{"--port", "7000", "--db=:memory:"} << 7000
+                                           << ":memory:" << true << QStringList{"A-1", "B 2"};
+        QTest::newRow("repeated option adds") << sample << QStringList{"--register-machine", "C"} << 9191
+                                              << "/var/lib/ravel/ravel.db" << true << QStringList{"A-1", "B 2", "C"};
+        QTest::newRow("switch off, last line wins") << QByteArray("demo = yes\ndemo = no\nport = 1\nport = 2\n")
+                                                    << QStringList{} << 2 << ":memory:" << false << QStringList{};
+        QTest::newRow("switch on from the command line") << QByteArray("demo = false\n") << QStringList{"--demo"}
+                                                         << 9090 << ":memory:" << true << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << 9090 << ":memory:" << false << QStringList{};
+    }
+    void configFileUnderCommandLine()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, arguments);
+        const QString path = writeConfig(file);
+        const ParsedOptions parsed = read(QStringList{QStringLiteral("--config"), path} + arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.message));
+        QTEST(int(parsed.options->port), "port");
+        QTEST(parsed.options->database, "database");
+        QTEST(parsed.options->demo, "demo");
+        QStringList machines;
+        for (const auto &r : parsed.options->registrations)
+            machines << r.machineId;
+        QTEST(machines, "machines");
+    }
+
+    // A bad file stops the server with its name and line; its values are
+    // checked like the command line's.
+    void badConfigFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown option") << QByteArray("port = 1\n# x\nprot = 2\n") << ":3: unknown option \"prot\"";
+        QTest::newRow("dashes kept") << QByteArray("--port = 1\n") << ":1: unknown option \"--port\"";
+        QTest::newRow("one-letter name") << QByteArray("h\n") << ":1: unknown option \"h\"";
+        QTest::newRow("value missing") << QByteArray("db\n") << ":1: \"db\" needs a value: db = FILE";
+        QTest::newRow("switch with a value") << QByteArray("demo = 2\n") << ":1: \"demo\" is yes or no, not \"2\"";
+        QTest::newRow("config in the file") << QByteArray("config = /etc/x\n") << ":1: \"config\" cannot be set";
+        QTest::newRow("help in the file") << QByteArray("help\n") << ":1: \"help\" cannot be set";
+        QTest::newRow("bad value") << QByteArray("port = 70000\n") << "--port must be 0..65535, not \"70000\"";
+        QTest::newRow("no key") << QByteArray("= 3\n") << ":1: unknown option \"\"";
+    }
+    void badConfigFileIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        const ParsedOptions parsed = read({QStringLiteral("--config"), writeConfig(file)});
+        QVERIFY(!parsed.options);
+        QVERIFY(parsed.isError);
+        QVERIFY2(parsed.message.contains(error), qPrintable(parsed.message));
+    }
+
+    void missingConfigFileIsRefused()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("absent.conf"));
+        const ParsedOptions parsed = read({QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("--config"), path});
+        QVERIFY(!parsed.options);
+        QVERIFY(parsed.isError);
+        QVERIFY2(parsed.message.startsWith(QStringLiteral("--config: ") + path + QStringLiteral(": ")),
+                 qPrintable(parsed.message));
+    }
+
+    // --version and --help stop before the file is read.
+    void versionNeedsNoConfigFile()
+    {
+        const ParsedOptions parsed = read({QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.conf")),
+                                           QStringLiteral("--version")});
+        QVERIFY(!parsed.options);
+        QVERIFY(!parsed.isError);
+        QVERIFY2(parsed.message.startsWith(QStringLiteral("ravel-appserver ")), qPrintable(parsed.message));
+    }
+
 private:
+    // A configuration file of the current test row.
+    QString writeConfig(const QByteArray &text)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                            + QStringLiteral(".conf"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
     QTemporaryDir m_dir;
 };
 

@@ -6,6 +6,8 @@
 // cannot be written (or whose folder cannot be made) leaves the window open,
 // and the login then goes on.
 
+#include "ravelversion.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,7 +16,7 @@ class QProgressBar;
 namespace ravel {
 
 // The version of this client; the login compares the published one with it.
-inline constexpr int kClientVersion = 11;
+inline constexpr int kClientVersion = RAVEL_VERSION_MAJOR;
 
 class Tdosyaindir : public QDialog {
     Q_OBJECT
