@@ -4,7 +4,8 @@
 // text), for a word found in about 1,000 stocks and for the whole catalogue
 // of 20,000. Then the search's growth with the catalogue: a word found in
 // about 1,000 stocks of 1,000,000 against one found in about 1,000 of
-// 100,000, end to end, with the plan of the large one.
+// 100,000 (the beginning of a finish code, picked by counting in each),
+// end to end, with the plan of the large one.
 //
 // Each database of a private PostgreSQL server is filled by the real server
 // (its demo fill; a million stocks take minutes) and dumped into the
@@ -13,6 +14,7 @@
 // or restore took is printed.
 //
 //   bench_pgsearch [--stocks SMALL,LARGE]   (100000,1000000)
+//                  [--no-growth]             the 20,000 stocks alone
 
 #include "benchserver.h"
 #include "benchsupport.h"
@@ -153,15 +155,26 @@ public:
         return tx.exec(sql.toStdString());
     }
 
-    // A word of the stock names whose search finds close to `target` rows,
-    // among the words of the first `names` stocks.
-    QString wordNear(int target, int names)
+    // The word whose search finds closest to `target` rows, among the words
+    // of the first `names` stocks' names and the beginnings (3 to 6
+    // characters) of the first `codes` stocks' finish codes. Every name word
+    // of the demo catalogue is in a fixed share of its stocks, so in a
+    // catalogue ten times larger only a code's beginning one character
+    // longer finds about as many stocks.
+    QString wordNear(int target, int names, int codes)
     {
         QSet<QString> words;
-        for (const pqxx::row &r : exec(QStringLiteral("SELECT adi FROM stocks ORDER BY stokno LIMIT %1").arg(names)))
-            for (const QString &w : QString::fromUtf8(r[0].c_str()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (w.size() >= 3)
-                    words.insert(w);
+        const pqxx::result first =
+            exec(QStringLiteral("SELECT adi, finishkod FROM stocks ORDER BY stokno LIMIT %1").arg(std::max(names, codes)));
+        for (int row = 0; row < int(first.size()); ++row) {
+            if (row < names)
+                for (const QString &w : QString::fromUtf8(first[row][0].c_str()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (w.size() >= 3)
+                        words.insert(w);
+            if (row < codes)
+                for (int length = 3; length <= 6; ++length)
+                    words.insert(QString::fromUtf8(first[row][1].c_str()).left(length));
+        }
         QString best;
         int bestDistance = INT_MAX;
         for (const QString &w : words) {
@@ -244,7 +257,7 @@ void benchSearches(SearchDatabase &db)
         QString text;
         int runs;
     };
-    const QString word = db.wordNear(kWordRows, 400);
+    const QString word = db.wordNear(kWordRows, 400, 0);
     for (const Case &c : {Case{word, 21}, Case{QStringLiteral(" "), 15}}) {
         const server::StockQuery query = SearchDatabase::asServed(SearchDatabase::wordQuery(c.text));
         int direct = 0;
@@ -263,8 +276,8 @@ void benchGrowth(SearchDatabase &small, int smallStocks, SearchDatabase &large, 
 {
     small.login();
     large.login();
-    const QString smallWord = small.wordNear(kWordRows, 200);
-    const QString largeWord = large.wordNear(kWordRows, 40);
+    const QString smallWord = small.wordNear(kWordRows, 0, 20);
+    const QString largeWord = large.wordNear(kWordRows, 0, 20);
     const server::StockQuery smallQuery = SearchDatabase::asServed(SearchDatabase::wordQuery(smallWord));
     const server::StockQuery largeQuery = SearchDatabase::asServed(SearchDatabase::wordQuery(largeWord));
     int smallRows = 0;
@@ -293,6 +306,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("stocks"), QStringLiteral("Small and large catalogue of the growth."),
                       QStringLiteral("SMALL,LARGE"), QStringLiteral("100000,1000000")});
+    parser.addOption({QStringLiteral("no-growth"), QStringLiteral("Only the search on 20,000 stocks.")});
     parser.process(app);
     const QStringList sizes = parser.value(QStringLiteral("stocks")).split(QLatin1Char(','));
     const int smallStocks = std::max(1, sizes.value(0).toInt());
@@ -308,6 +322,8 @@ int main(int argc, char **argv)
     try {
         searched.login();
         benchSearches(searched);
+        if (parser.isSet(QStringLiteral("no-growth")))
+            return 0;
         SearchDatabase small;
         SearchDatabase large;
         if (!small.start(pg, QStringLiteral("small"), smallStocks, &error)

@@ -19,16 +19,29 @@ public:
 
     bool next() override;
     QVariant value(int index) const override;
+    QString text(int index) const override;
+    qint64 integer(int index) const override;
+    double real(int index) const override;
     int rowsAffected() const override { return int(m_result.affected_rows()); }
     void rerun(const QVariantList &binds) override;
 
 private:
     enum class Kind { Integer, Real, Numeric, Bytes, Flag, Text };
+    // A value of the current row as libpq holds it.
+    struct Cell {
+        const char *text = nullptr;
+        int size = 0;
+        bool null = true;
+    };
     void readTypes();
 
     pqxx::result m_result;
     std::function<pqxx::result(const QVariantList &)> m_rerun;
     std::vector<Kind> m_kinds;
+    // The current row's cells, taken once per row: every field that
+    // libpqxx hands out holds a counted reference to the whole result.
+    std::vector<Cell> m_cells;
+    int m_rows = 0;
     int m_row = -1;
 };
 

@@ -16,6 +16,11 @@ public:
     virtual bool next() = 0;
     // Column `index` of the current row: null, a number, a text or bytes.
     virtual QVariant value(int index) const = 0;
+    // The same converted as QVariant converts it; a cursor that holds the
+    // cells in another form reads them without a QVariant between.
+    virtual QString text(int index) const { return value(index).toString(); }
+    virtual qint64 integer(int index) const { return value(index).toLongLong(); }
+    virtual double real(int index) const { return value(index).toDouble(); }
     virtual int rowsAffected() const = 0;
     // Runs the same statement again with other values (bulk inserts).
     virtual void rerun(const QVariantList &binds) = 0;
@@ -27,6 +32,9 @@ public:
 
     bool next() { return m_cursor->next(); }
     QVariant value(int index) const { return m_cursor->value(index); }
+    QString text(int index) const { return m_cursor->text(index); }
+    qint64 integer(int index) const { return m_cursor->integer(index); }
+    double real(int index) const { return m_cursor->real(index); }
     int numRowsAffected() const { return m_cursor->rowsAffected(); }
     void run(const QVariantList &binds) { m_cursor->rerun(binds); }
     // The first column of the first row: the key an "INSERT ... RETURNING"

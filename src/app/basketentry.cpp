@@ -3,6 +3,7 @@
 #include "basketpage.h"
 
 #include "controls/grid/datagrid.h"
+#include "forms/stockdetail/basketlinecalls.h"
 #include "forms/stockdetail/tstokayarinti.h"
 #include "service/memtable.h"
 #include "service/servicecall.h"
@@ -14,8 +15,6 @@ namespace ravel {
 namespace {
 
 int intOf(const MemTable &t, const char *field) { return t.fieldValue(QString::fromLatin1(field)).toInt(); }
-double numOf(const MemTable &t, const char *field) { return t.fieldValue(QString::fromLatin1(field)).toDouble(); }
-QString textOf(const MemTable &t, const char *field) { return t.fieldValue(QString::fromLatin1(field)).toString(); }
 
 // Shows the filled dialog over the main window; true with the quantity
 // (and unit price) when confirmed.
@@ -85,10 +84,7 @@ void SepetEkleGonder(BasketPage &basket, const MemTable &t, double miktar)
         return;
     int result = 0;
     try {
-        result = call.client().SepetEkle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, intOf(t, "STOK_STOKNO"),
-                                   textOf(t, "BARKOD"), textOf(t, "ADI"), miktar, intOf(t, "KDV"), numOf(t, "FIYAT"),
-                                   numOf(t, "IND1"), sbilgi.Sirano, intOf(t, "K"), numOf(t, "IND2"),
-                                   numOf(t, "IND3"), numOf(t, "IND4"));
+        result = SendNewBasketLine(call.client(), sbilgi, t, miktar);
     } catch (const std::exception &e) {
         call.close();
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
@@ -105,12 +101,8 @@ void SepetGuncelleGonder(BasketPage &basket, int sirano, double miktar, double f
     ServiceCall call(basket.context().bagc, ServiceCall::Same, ServiceCall::FinalMessage, dialogOpenReporter());
     if (!call)
         return;
-    const MemTable &line = basket.sepet();
     try {
-        call.client().SepetGuncelle2(std::make_unique<TSonucBilgisi>(sbilgi), sbilgi.CARINO, 0, textOf(line, "BARKOD"),
-                              textOf(line, "STOKADI"), miktar, intOf(line, "KDV"), fiyat,
-                              numOf(line, "INDIRIMORANI1"), sbilgi.Sirano, sirano, numOf(line, "INDIRIMORANI2"),
-                              numOf(line, "INDIRIMORANI3"), numOf(line, "INDIRIMORANI4"));
+        SendChangedBasketLine(call.client(), sbilgi, basket.sepet(), sirano, miktar, fiyat);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()), MsgKind::Error);
     }

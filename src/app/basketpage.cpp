@@ -7,12 +7,14 @@
 #include "ordersend.h"
 #include "overduecheck.h"
 #include "pagehost.h"
+#include "quickorderopen.h"
 #include "userkind.h"
 
 #include "controls/badgecaption.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
 #include "controls/namedmenu.h"
+#include "controls/shortcutkeys.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
@@ -97,6 +99,7 @@ BasketPage::BasketPage(const PageContext &context, QWidget *parent) : QWidget(pa
     connect(HepsiniSec, &QPushButton::clicked, this, [this] { setAllSelections(1); });
     connect(SecimleriKaldir, &QPushButton::clicked, this, [this] { setAllSelections(0); });
     connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*cxGridDBTableView1); });
+    BindExportKey(ExcelKaydet);
     connect(Gonder, &QPushButton::clicked, this, [this] { GonderClick(*this); });
     SepetToplamHesapla();
 }
@@ -157,7 +160,9 @@ QWidget *BasketPage::buildBottom()
     ml->addSpacing(24);
     Gonder = button("Gonder", QStringLiteral("Gönder"), mesaj);
     ExcelKaydet = button("ExcelKaydet", QStringLiteral("Excel Kaydet"), mesaj);
-    for (QPushButton *b : {Gonder, ExcelKaydet}) {
+    QPushButton *HizliSiparis = button("HizliSiparis", QStringLiteral("Hızlı Sipariş"), mesaj);
+    connect(HizliSiparis, &QPushButton::clicked, this, [this] { OpenQuickOrder(*this); });
+    for (QPushButton *b : {Gonder, ExcelKaydet, HizliSiparis}) {
         b->setFocusPolicy(Qt::ClickFocus);
         b->setMinimumSize(120, 60);
         ml->addWidget(b);

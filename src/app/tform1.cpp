@@ -5,6 +5,7 @@
 #include "basketpage.h"
 #include "bottompanel.h"
 #include "gifbanner.h"
+#include "mainshortcuts.h"
 #include "openingadvertisements.h"
 #include "pagecontext.h"
 #include "previousorderspage.h"
@@ -110,6 +111,7 @@ TForm1::TForm1(const ClientOptions &options, QWidget *parent)
     m_searchBar = new SearchBar(this);
     layout->addWidget(m_searchBar);
     buildTabs();
+    new MainShortcuts(this, *sayfalar, *m_searchBar, m_pages);
     layout->addWidget(sayfalar, 1);
     auto *legend = new StockLegend(central);
     legend->setObjectName(QStringLiteral("legend"));

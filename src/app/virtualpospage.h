@@ -24,6 +24,9 @@ public:
 
     EmbeddedBrowser *sitem;
 
+    // What each showing of the tab does: the balance, then the payment page.
+    void openPaymentPage();
+
 signals:
     // The balance could not be had: the main window shows the stock list.
     void unreachable();
@@ -33,7 +36,6 @@ protected:
 
 private:
     QString balanceText();
-    void openPaymentPage();
 
     PageContext m_context;
     QString m_webHost;

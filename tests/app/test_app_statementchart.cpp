@@ -2,12 +2,15 @@
 // worked out on fixture statements as tables of cases (the age boundaries,
 // paid debits, rows after today, the rows a filter leaves), and the panel
 // on the real "Cari Ekstre" tab against the fake server: hidden at first,
-// shown and hidden by "Grafik", following the grid's header filter.
+// shown and hidden by "Grafik", following the grid's header filter; and the
+// demo account's chart on the real ravel-appserver against its own overdue
+// warning.
 
 #include "app/statementchart.h"
 #include "app/statementchartdata.h"
 #include "app/statementpage.h"
 
+#include "demosession.h"
 #include "fakemainwindow.h"
 #include "memtables.h"
 #include "named.h"
@@ -19,11 +22,14 @@
 #include "controls/grid/datagrid.h"
 #include "controls/grid/filterpopup.h"
 #include "controls/grid/gridheader.h"
+#include "service/servermethods1client.h"
+#include "utils/formats.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <numeric>
@@ -250,6 +256,43 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(gecikme->text(), QStringLiteral("Vadesi Geçen Toplam: 2.734,50"));
         QVERIFY(f.dialogs.calls().isEmpty());
+    }
+
+    void demoAccountAgreesWithTheOverdueWarning()
+    {
+        // The server's overdue warning ages the same account on its own; the
+        // chart of the whole statement must come to its amount and put the
+        // oldest debit in the range of its days.
+        FixedWorkstation ws;
+        ScriptedDialogHost dialogs;
+        test::DemoSession demo;
+        QString error;
+        QVERIFY2(demo.start(0, &error, {"--stocks", "2000"}), qPrintable(error));
+        TForm1 form(demo.options());
+        demo.signIn(form);
+        auto *page = named<StatementPage>(&form, "sccariekstre");
+        QSignalSpy loaded(page, &StatementPage::loaded);
+        named<BadgeTabWidget>(&form, "sayfalar")->setCurrentWidget(page);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(page->ekstre().recordCount() > 0);
+        QTest::mouseClick(named<QPushButton>(page, "btngrafik"), Qt::LeftButton);
+        const StatementChartData &d = named<StatementChart>(page, "grafikpanel")->figures();
+
+        const auto own = test::loggedIn(demo.server, demo.machine);
+        const QString warning = TServerMethods1Client(*own).CariVadeGunGecmismiBul(form.sbilgi.CARINO);
+        const QRegularExpression pattern(QStringLiteral("^Vadesi geçmiş bakiyeniz: (.+) TL \\(en eski (\\d+) gün gecikmiş\\)$"));
+        const QRegularExpressionMatch m = pattern.match(warning);
+        QVERIFY2(m.hasMatch(), qPrintable(warning));   // the demo account has debits past due
+        QCOMPARE(FormatFloat(QStringLiteral("#,###,##0.00"), d.overdueTotal), m.captured(1));
+        const int oldest = m.captured(2).toInt();
+        int range = 0;
+        while (oldest > kOverdueBuckets[range].lastDay)
+            ++range;
+        QVERIFY(d.overdue[range] > 0);
+        for (std::size_t later = range + 1; later < d.overdue.size(); ++later)
+            QCOMPARE(d.overdue[later], 0.0);
+        QCOMPARE(d.balance.last().balance, page->ekstre().value(page->ekstre().recordCount() - 1, "BAKIYE").toDouble());
+        QVERIFY(dialogs.calls().isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
 #include "controls/namedmenu.h"
+#include "controls/shortcutkeys.h"
 #include "controls/stocklegend.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
@@ -142,6 +143,7 @@ QWidget *Tbakiyesiparisler::buildBottomPanel()
     row->addLayout(buttons);
     connect(kapat, &QPushButton::clicked, this, &Tbakiyesiparisler::closeRequested);
     connect(excel, &QPushButton::clicked, this, &Tbakiyesiparisler::exportGrid);
+    BindExportKey(excel);
     return panel;
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
+#include "controls/shortcutkeys.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
 #include "utils/dialoghost.h"
@@ -84,6 +85,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner) : QDialog(owner)
 
     connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
     connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*cxGridDBTableView1); });
+    BindExportKey(ExcelKaydet);
     SepetHesapla();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/grid/columntable.h"
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
+#include "controls/shortcutkeys.h"
 #include "forms/orderdetail/orderlinecolumns.h"
 #include "service/servicecall.h"
 #include "service/serviceconnection.h"
@@ -134,6 +135,7 @@ QWidget *Ttumsiparisler::buildBottom()
     row->addWidget(ExcelKaydet);
     row->addWidget(Kapat);
     connect(ExcelKaydet, &QPushButton::clicked, this, [this] { ExportGridToXls(*cxGrid1DBTableView1); });
+    BindExportKey(ExcelKaydet);
     connect(Kapat, &QPushButton::clicked, this, &QDialog::reject);
     return bottom;
 }

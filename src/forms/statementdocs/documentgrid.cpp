@@ -2,6 +2,7 @@
 
 #include "controls/grid/datagrid.h"
 #include "controls/grid/gridexport.h"
+#include "controls/shortcutkeys.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -52,6 +53,7 @@ QVBoxLayout *documentCloseAndExport(QDialog *dialog, DataGrid *grid, QWidget *pa
     stack->addWidget(excelKaydet);
     QObject::connect(kapat, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(excelKaydet, &QPushButton::clicked, dialog, [grid] { ExportGridToXls(*grid); });
+    BindExportKey(excelKaydet);
     return stack;
 }
 
