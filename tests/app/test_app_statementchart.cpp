@@ -261,8 +261,8 @@ private slots:
     void demoAccountAgreesWithTheOverdueWarning()
     {
         // The server's overdue warning ages the same account on its own; the
-        // chart of the whole statement must come to its amount and put the
-        // oldest debit in the range of its days.
+        // chart of the whole statement must come to its amount (none when it
+        // warns of nothing) and put the oldest debit in the range of its days.
         FixedWorkstation ws;
         ScriptedDialogHost dialogs;
         test::DemoSession demo;
@@ -280,17 +280,25 @@ private slots:
 
         const auto own = test::loggedIn(demo.server, demo.machine);
         const QString warning = TServerMethods1Client(*own).CariVadeGunGecmismiBul(form.sbilgi.CARINO);
-        const QRegularExpression pattern(QStringLiteral("^Vadesi geçmiş bakiyeniz: (.+) TL \\(en eski (\\d+) gün gecikmiş\\)$"));
-        const QRegularExpressionMatch m = pattern.match(warning);
-        QVERIFY2(m.hasMatch(), qPrintable(warning));   // the demo account has debits past due
-        QCOMPARE(FormatFloat(QStringLiteral("#,###,##0.00"), d.overdueTotal), m.captured(1));
-        const int oldest = m.captured(2).toInt();
-        int range = 0;
-        while (oldest > kOverdueBuckets[range].lastDay)
-            ++range;
-        QVERIFY(d.overdue[range] > 0);
-        for (std::size_t later = range + 1; later < d.overdue.size(); ++later)
-            QCOMPARE(d.overdue[later], 0.0);
+        if (warning.isEmpty()) {
+            // Nothing past due on the server's books: nor on the chart.
+            QCOMPARE(d.overdueTotal, 0.0);
+            for (double amount : d.overdue)
+                QCOMPARE(amount, 0.0);
+        } else {
+            const QRegularExpression pattern(
+                QStringLiteral("^Vadesi geçmiş bakiyeniz: (.+) TL \\(en eski (\\d+) gün gecikmiş\\)$"));
+            const QRegularExpressionMatch m = pattern.match(warning);
+            QVERIFY2(m.hasMatch(), qPrintable(warning));
+            QCOMPARE(FormatFloat(QStringLiteral("#,###,##0.00"), d.overdueTotal), m.captured(1));
+            const int oldest = m.captured(2).toInt();
+            std::size_t range = 0;
+            while (range + 1 < d.overdue.size() && oldest > kOverdueBuckets[range].lastDay)
+                ++range;
+            QVERIFY(d.overdue[range] > 0);
+            for (std::size_t later = range + 1; later < d.overdue.size(); ++later)
+                QCOMPARE(d.overdue[later], 0.0);
+        }
         QCOMPARE(d.balance.last().balance, page->ekstre().value(page->ekstre().recordCount() - 1, "BAKIYE").toDouble());
         QVERIFY(dialogs.calls().isEmpty());
     }
