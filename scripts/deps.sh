@@ -23,6 +23,7 @@ packages=(
   help2man              # the manual pages, made from each program's --help
   dpkg-dev fakeroot     # the Debian packages (CPack's DEB generator, dpkg-shlibdeps)
   lintian desktop-file-utils  # the packages' checks in the tests
+  systemd               # systemd-analyze verify: the server's unit, in the packages' test
   xvfb xauth fonts-dejavu-core
   locales               # tr_TR.UTF-8: a dealer's regional settings, for the demo and the tests
 )
