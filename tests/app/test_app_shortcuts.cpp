@@ -19,6 +19,8 @@
 #include "controls/webview/embeddedbrowser.h"
 #include "forms/orderdetail/tayrinti_siparis.h"
 #include "forms/orderhistory/ttumsiparisler.h"
+#include "forms/statementdocs/tayrinti_fatura.h"
+#include "forms/statementdocs/tayrinti_tahsilat.h"
 #include "forms/stockdetail/tstokayarinti.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace ravel;
@@ -128,6 +131,19 @@ struct Window {
 };
 
 const QByteArray kLoaded = SIGNAL(loaded());
+
+template <class Dialog> std::unique_ptr<QDialog> makeDialog(QWidget *owner)
+{
+    return std::make_unique<Dialog>(owner);
+}
+
+// The windows of their own with an "Excel Kaydet" button.
+const std::pair<const char *, std::unique_ptr<QDialog> (*)(QWidget *)> kExportWindows[] = {
+    {"Sipariş Hareketleri", makeDialog<Ttumsiparisler>},
+    {"Sipariş Ayrıntısı", makeDialog<Tayrinti_siparis>},
+    {"Tahsilat Ayrıntısı", makeDialog<Tayrinti_tahsilat>},
+    {"Fatura Ayrıntısı", makeDialog<Tayrinti_fatura>},
+};
 
 } // namespace
 
@@ -348,21 +364,27 @@ private slots:
         if (!deletions.isEmpty()) {
             QCOMPARE(deletions.first().params.at(1).scalar.toInt(), 41);
             QCOMPARE(w.dialogs.last().text, QStringLiteral("Satır silindi !"));
+        } else {
+            QCOMPARE(w.dialogs.count(), 1);
+            QCOMPARE(w.grid("cxGridDBTableView1")->rowCount(), 1);
+            QCOMPARE(w.calls("SepetVer2"), 1);
         }
     }
 
     // Ctrl+E asks for the file as "Excel Kaydet" does and writes it, from the
-    // grid or from the search box; a tab without "Excel Kaydet" asks nothing.
-    void ctrlEExportsTheBasket_data()
+    // grid or from the search box, on the tab shown only; a tab without
+    // "Excel Kaydet" asks nothing, though the basket's button exists.
+    void ctrlEExportsTheShownTab_data()
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QByteArray>("focus");
         QTest::addColumn<bool>("asks");
         QTest::newRow("basket grid") << QByteArray("ssepet") << QByteArray("cxGridDBTableView1") << true;
         QTest::newRow("search box over the basket") << QByteArray("ssepet") << QByteArray("araedit") << true;
+        QTest::newRow("balances") << QByteArray("sTabbakiyeler") << QByteArray("araedit") << true;
         QTest::newRow("stock list") << QByteArray("sstoklistesi") << QByteArray("araedit") << false;
     }
-    void ctrlEExportsTheBasket()
+    void ctrlEExportsTheShownTab()
     {
         QFETCH(QByteArray, page);
         QFETCH(QByteArray, focus);
@@ -390,20 +412,16 @@ private slots:
     // The windows of their own with "Excel Kaydet" answer Ctrl+E the same way.
     void ctrlEInOtherWindows_data()
     {
-        QTest::addColumn<QByteArray>("window");
-        QTest::newRow("Sipariş Hareketleri") << QByteArray("Ttumsiparisler");
-        QTest::newRow("Sipariş Ayrıntısı") << QByteArray("Tayrinti_siparis");
+        QTest::addColumn<int>("window");   // index in kExportWindows
+        for (int i = 0; i < int(std::size(kExportWindows)); ++i)
+            QTest::newRow(kExportWindows[i].first) << i;
     }
     void ctrlEInOtherWindows()
     {
-        QFETCH(QByteArray, window);
+        QFETCH(int, window);
         ScriptedDialogHost dialogs;
         QWidget owner;
-        std::unique_ptr<QDialog> d;
-        if (window == "Ttumsiparisler")
-            d = std::make_unique<Ttumsiparisler>(&owner);
-        else
-            d = std::make_unique<Tayrinti_siparis>(&owner);
+        const std::unique_ptr<QDialog> d = kExportWindows[window].second(&owner);
         d->show();
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
@@ -452,6 +470,34 @@ private slots:
         }
         for (const QString &key : keys)
             QVERIFY2(tip.contains(key), qPrintable(tip));
+    }
+
+    // The hint is what the mouse over a stock row's text shows (a picture
+    // cell shows what it stands for instead).
+    void hoveringAStockRowShowsTheEnterHint()
+    {
+        Window w;
+        w.server.script("StokAraGetir", {Answer::reply(WireValue::packet(stocks()))});
+        QSignalSpy searched(named<StockListPage>(w.form.get(), "sstoklistesi"), &StockListPage::searchFinished);
+        named<SearchBar>(w.form.get(), "aramacubugu")->searchFor(QStringLiteral("ARM"));
+        QVERIFY(searched.wait(10000));
+        DataGrid *g = w.grid("cxGrid1DBTableView1");
+        QCOMPARE(g->rowCount(), 2);
+
+        const QAbstractItemModel *model = g->view()->model();
+        int text = 0;
+        while (text < model->columnCount()
+               && (g->view()->isColumnHidden(text) || model->index(0, text).data(Qt::ToolTipRole).isValid()
+                   || model->index(0, text).data().toString().isEmpty()))
+            ++text;
+        QVERIFY(text < model->columnCount());
+        QWidget *cells = g->view()->viewport();
+        const QPoint at = g->view()->visualRect(model->index(0, text)).center();
+        QHelpEvent hover(QEvent::ToolTip, at, cells->mapToGlobal(at));
+        QApplication::sendEvent(cells, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Sepete Ekle: Enter")), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 };
 
