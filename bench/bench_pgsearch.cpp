@@ -304,13 +304,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("stocks"), QStringLiteral("Small and large catalogue of the growth."),
-                      QStringLiteral("SMALL,LARGE"), QStringLiteral("100000,1000000")});
+    bench::addCatalogueSizes(parser);
     parser.addOption({QStringLiteral("no-growth"), QStringLiteral("Only the search on 20,000 stocks.")});
     parser.process(app);
-    const QStringList sizes = parser.value(QStringLiteral("stocks")).split(QLatin1Char(','));
-    const int smallStocks = std::max(1, sizes.value(0).toInt());
-    const int largeStocks = std::max(1, sizes.value(1, sizes.value(0)).toInt());
+    const auto [smallStocks, largeStocks] = bench::catalogueSizes(parser);
 
     test::PostgresProcess pg;
     QString error;

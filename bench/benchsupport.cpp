@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,18 @@ void report(const QString &what, double ms, const QString &baseline, double base
     std::printf("%-40s %9.2f ms\n%-40s %9.2f ms\nratio %.2f (limit %.2f): %s\n",
                 qPrintable(baseline), baselineMs, qPrintable(what), ms, ratio, limit,
                 ratio <= limit ? "ok" : "TOO SLOW");
+}
+
+void addCatalogueSizes(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("stocks"), QStringLiteral("Small and large catalogue."),
+                      QStringLiteral("SMALL,LARGE"), QStringLiteral("100000,1000000")});
+}
+
+CatalogueSizes catalogueSizes(const QCommandLineParser &parser)
+{
+    const QStringList sizes = parser.value(QStringLiteral("stocks")).split(QLatin1Char(','));
+    return {std::max(1, sizes.value(0).toInt()), std::max(1, sizes.value(1, sizes.value(0)).toInt())};
 }
 
 } // namespace ravel::bench

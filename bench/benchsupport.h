@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <functional>
+
+class QCommandLineParser;
 #include <utility>
 
 namespace ravel::bench {
@@ -20,5 +22,14 @@ std::pair<double, double> pairedMediansMs(int runs, const std::function<void()> 
 // Prints "name: x ms" lines and the ratio against the baseline.
 void report(const QString &what, double ms, const QString &baseline, double baselineMs,
             double limit);
+
+// The small and large catalogue of a growth bench: "--stocks SMALL,LARGE"
+// (100,000 and 1,000,000 unless given; one number is both).
+struct CatalogueSizes {
+    int small;
+    int large;
+};
+void addCatalogueSizes(QCommandLineParser &parser);
+CatalogueSizes catalogueSizes(const QCommandLineParser &parser);
 
 } // namespace ravel::bench
