@@ -12,10 +12,11 @@
 // next to nothing costs. The same on 100,000 and 1,000,000 stocks, and the
 // search's growth between the two.
 //
-// The SQLite catalogues are the server's demo fill, filled once into the
-// bench cache (bench::cachedDemoDatabase), each server on a copy; the
-// PostgreSQL ones are filled by the first server on them in this run, on a
-// private PostgreSQL server. How long each took is printed.
+// The catalogues are the server's demo fill, filled once into the bench
+// cache: an SQLite file each server runs on a copy of
+// (bench::cachedDemoDatabase), or a dump restored into a database of a
+// private PostgreSQL server (BenchServer::startOnCachedPostgres). How long
+// each fill or restore took is printed.
 //
 //   bench_codesearch [--stocks SMALL,LARGE]   (100000,1000000)
 //                    [--postgres]              on PostgreSQL instead of SQLite
@@ -96,18 +97,13 @@ public:
                        error);
     }
 
-    // On a database `name` of `pg`, filled by the server.
+    // On a database `name` of `pg`, restored from the bench cache or filled
+    // by the server.
     bool startOnPostgres(const test::PostgresProcess &pg, const QString &name, int stocks, QString *error)
     {
         m_stocks = stocks;
-        if (!pg.addDatabase(name, error))
+        if (!pg.addDatabase(name, error) || !m_server.startOnCachedPostgres(pg, name, stocks, {kMachine}, error))
             return false;
-        QElapsedTimer fill;
-        fill.start();
-        if (!m_server.startOnPostgres(pg, name, stocks, {kMachine}, error))
-            return false;
-        std::printf("%d stocks on PostgreSQL: filled by the server's demo fill in %.1f s\n", stocks,
-                    fill.nsecsElapsed() / 1e9);
         if (!connect([&] {
                 return std::make_unique<server::PostgresStorageProvider>(
                     server::PostgresAddress{pg.host(), pg.port(), name, pg.userName(), pg.password()}, 1);

@@ -23,7 +23,6 @@
 #include "server/catalog/turkishfold.h"
 #include "server/methods/catalogmethods.h"
 #include "server/postgres/pgconnection.h"
-#include "server/sql/schema.h"
 #include "server/sql/sqlcatalogstore.h"
 #include "service/largebuffers.h"
 #include "service/memtable.h"
@@ -32,11 +31,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 
 #include <climits>
@@ -51,31 +45,6 @@ const QString kMachine = QStringLiteral("BENCH");
 constexpr int kSearchStocks = 20000;
 constexpr int kWordRows = 1000;
 
-QString conninfo(const test::PostgresProcess &pg, const QString &database)
-{
-    return pg.uri(database) + QStringLiteral("?password=") + pg.password();
-}
-
-// Runs one of PostgreSQL's client programs; false with *error set.
-bool runClient(const QString &program, const QStringList &arguments, QString *error)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(test::PostgresProcess::binDir() + QLatin1Char('/') + program, arguments);
-    if (p.waitForFinished(3600 * 1000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return true;
-    *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
-    return false;
-}
-
-QString cachedDump(int stocks)
-{
-    const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
-    QDir().mkpath(folder);
-    return QStringLiteral("%1/postgres-demo-%2-stocks-schema-%3.dump")
-        .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
-}
-
 // A database of the private server, filled by the real server, with a
 // direct connection to it and a dealer logged in.
 class SearchDatabase {
@@ -84,30 +53,9 @@ public:
     {
         if (name != pg.databaseName() && !pg.addDatabase(name, error))
             return false;
-        const QString dump = cachedDump(stocks);
-        const bool cached = QFileInfo::exists(dump);
-        QElapsedTimer fill;
-        fill.start();
-        if (cached && !runClient(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("-j"), QStringLiteral("2"),
-                                                             QStringLiteral("-d"), conninfo(pg, name), dump}, error))
+        if (!m_server.startOnCachedPostgres(pg, name, stocks, {kMachine}, error))
             return false;
-        if (!m_server.startOnPostgres(pg, name, stocks, {kMachine}, error))
-            return false;
-        std::printf("%s: %d stocks %s in %.1f s\n", qPrintable(name), stocks,
-                    cached ? qPrintable(QStringLiteral("restored from ") + dump) : "filled by the server's demo fill",
-                    fill.nsecsElapsed() / 1e9);
-        std::fflush(stdout);
-        // Dumped under a name of its own, so that a dump cut short is never
-        // taken for the database.
-        const QString partial = QStringLiteral("%1.dumping-%2").arg(dump).arg(QCoreApplication::applicationPid());
-        if (!cached
-            && (!runClient(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), partial, QStringLiteral("-d"),
-                                                      conninfo(pg, name)}, error)
-                || !QFile::rename(partial, dump))) {
-            QFile::remove(partial);
-            std::printf("not cached: %s\n", qPrintable(*error));
-        }
-        m_direct = std::make_unique<pqxx::connection>(conninfo(pg, name).toStdString());
+        m_direct = std::make_unique<pqxx::connection>(bench::postgresConninfo(pg, name).toStdString());
         // What autovacuum does soon after a fill: right after it, the trigram
         // index's pending entries make the planner read every stock instead.
         exec(QStringLiteral("VACUUM ANALYZE stocks, brands"));

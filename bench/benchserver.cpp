@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,14 +18,36 @@ namespace {
 
 const QString kFileName = QStringLiteral("bench.db");
 
-} // namespace
-
-QString cachedDemoDatabase(int stocks, QString *error)
+QString cacheFolder()
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("ravel-bench-cache"));
     QDir().mkpath(folder);
+    return folder;
+}
+
+// Runs one of PostgreSQL's client programs; false with *error set.
+bool runClient(const QString &program, const QStringList &arguments, QString *error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(test::PostgresProcess::binDir() + QLatin1Char('/') + program, arguments);
+    if (p.waitForFinished(3600 * 1000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
+    return false;
+}
+
+} // namespace
+
+QString postgresConninfo(const test::PostgresProcess &postgres, const QString &database)
+{
+    return postgres.uri(database) + QStringLiteral("?password=") + postgres.password();
+}
+
+QString cachedDemoDatabase(int stocks, QString *error)
+{
     const QString file = QStringLiteral("%1/demo-%2-stocks-schema-%3.db")
-                             .arg(folder).arg(stocks).arg(server::latestSchemaVersion());
+                             .arg(cacheFolder()).arg(stocks).arg(server::latestSchemaVersion());
     if (QFileInfo::exists(file))
         return file;
     // Filled under a name of its own, so that a fill cut short or one running
@@ -75,6 +98,37 @@ bool BenchServer::startOnPostgres(const test::PostgresProcess &postgres, const Q
     for (const QString &m : machines)
         args << QStringLiteral("--register-machine") << m;
     return m_process.start(args, error);
+}
+
+bool BenchServer::startOnCachedPostgres(const test::PostgresProcess &postgres, const QString &database, int stocks,
+                                        const QStringList &machines, QString *error)
+{
+    const QString dump = QStringLiteral("%1/postgres-demo-%2-stocks-schema-%3.dump")
+                             .arg(cacheFolder()).arg(stocks).arg(server::latestSchemaVersion());
+    const QString conninfo = postgresConninfo(postgres, database);
+    const bool cached = QFileInfo::exists(dump);
+    QElapsedTimer fill;
+    fill.start();
+    if (cached && !runClient(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("-j"), QStringLiteral("2"),
+                                                         QStringLiteral("-d"), conninfo, dump}, error))
+        return false;
+    if (!startOnPostgres(postgres, database, stocks, machines, error))
+        return false;
+    std::printf("%s: %d stocks %s in %.1f s\n", qPrintable(database), stocks,
+                cached ? qPrintable(QStringLiteral("restored from ") + dump) : "filled by the server's demo fill",
+                fill.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+    // Dumped under a name of its own, so that a dump cut short is never
+    // taken for the database.
+    const QString partial = QStringLiteral("%1.dumping-%2").arg(dump).arg(QCoreApplication::applicationPid());
+    if (!cached
+        && (!runClient(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), partial, QStringLiteral("-d"),
+                                                  conninfo}, error)
+            || !QFile::rename(partial, dump))) {
+        QFile::remove(partial);
+        std::printf("not cached: %s\n", qPrintable(*error));
+    }
+    return true;
 }
 
 bool BenchServer::startServer(const QStringList &arguments, const QStringList &machines, QString *error)

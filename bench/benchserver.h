@@ -25,6 +25,9 @@ namespace ravel::bench {
 // start on a copy. Empty with *error set when the fill failed.
 QString cachedDemoDatabase(int stocks, QString *error);
 
+// libpq's URI of `database` on `postgres`, with its password.
+QString postgresConninfo(const test::PostgresProcess &postgres, const QString &database);
+
 class BenchServer {
 public:
     // Options of the server's own for the next start.
@@ -38,6 +41,12 @@ public:
     // on it fills it (however long that takes), later ones find it filled.
     bool startOnPostgres(const test::PostgresProcess &postgres, const QString &database, int stocks,
                          const QStringList &machines, QString *error);
+    // The same, the database first restored from the bench cache's dump of
+    // that many demo stocks when there is one; else filled by this server
+    // and then dumped there, keyed by stock count and schema version. Prints
+    // how long the restore or the fill took.
+    bool startOnCachedPostgres(const test::PostgresProcess &postgres, const QString &database, int stocks,
+                               const QStringList &machines, QString *error);
 
     QString databaseFile() const { return m_file; }
     qint64 processId() const { return m_process.processId(); }
