@@ -66,7 +66,7 @@ LAYOUT = [
 # those no binary shows.
 DEPENDS = {
     "ravel-b2b": ("libc6", "libqt6core6", "libqt6widgets6"),
-    "ravel-appserver": ("libc6", "libqt6core6", "libqt6sql6-sqlite", "adduser"),
+    "ravel-appserver": ("libc6", "libqt6core6", "libqt6sql6-sqlite", "fonts-dejavu-core", "adduser"),
     "ravel-call": ("libc6", "libqt6core6"),
 }
 
