@@ -109,9 +109,8 @@ public:
                     server::PostgresAddress{pg.host(), pg.port(), name, pg.userName(), pg.password()}, 1);
             }, error))
             return false;
-        // What autovacuum does soon after a fill: until then the trigram
-        // index's pending entries make the planner read every stock for the
-        // word search, and the code keys have no statistics.
+        // A restored dump has no planner statistics, which the server's own
+        // fill leaves: made here, with what autovacuum does soon after.
         m_session->run(QStringLiteral("VACUUM ANALYZE"), {});
         return true;
     }
@@ -303,8 +302,8 @@ void benchCatalogues(CodeCatalogue &small, CodeCatalogue &large)
     for (int i = 0; i < smallTexts.size(); ++i) {
         std::printf("\ngrowth: \"%s\" on %d stocks against \"%s\" on %d\n", qPrintable(largeTexts.at(i)),
                     large.stocks(), qPrintable(smallTexts.at(i)), small.stocks());
-        bench::report(QStringLiteral("StokAraGetir, %1 stocks").arg(large.stocks()), largeMs.at(i),
-                      QStringLiteral("StokAraGetir, %1 stocks").arg(small.stocks()), smallMs.at(i), 3.0);
+        bench::reportGrowth(QStringLiteral("StokAraGetir"), {small.stocks(), large.stocks()}, smallMs.at(i),
+                            largeMs.at(i));
     }
 }
 

@@ -240,8 +240,7 @@ void benchGrowth(SearchDatabase &small, int smallStocks, SearchDatabase &large, 
                 largeStocks);
     std::printf("plan on %d stocks:\n", largeStocks);
     large.printPlan(largeQuery);
-    bench::report(QStringLiteral("StokAraGetir, %1 stocks").arg(largeStocks), largeMs,
-                  QStringLiteral("StokAraGetir, %1 stocks").arg(smallStocks), smallMs, 3.0);
+    bench::reportGrowth(QStringLiteral("StokAraGetir"), {smallStocks, largeStocks}, smallMs, largeMs);
 }
 
 } // namespace

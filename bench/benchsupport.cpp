@@ -75,4 +75,10 @@ CatalogueSizes catalogueSizes(const QCommandLineParser &parser)
     return {std::max(1, sizes.value(0).toInt()), std::max(1, sizes.value(1, sizes.value(0)).toInt())};
 }
 
+void reportGrowth(const QString &what, const CatalogueSizes &sizes, double smallMs, double largeMs)
+{
+    report(QStringLiteral("%1, %2 stocks").arg(what).arg(sizes.large), largeMs,
+           QStringLiteral("%1, %2 stocks").arg(what).arg(sizes.small), smallMs, 3.0);
+}
+
 } // namespace ravel::bench

@@ -31,5 +31,8 @@ struct CatalogueSizes {
 };
 void addCatalogueSizes(QCommandLineParser &parser);
 CatalogueSizes catalogueSizes(const QCommandLineParser &parser);
+// report() of `what` on the large catalogue against the small one, within
+// three times.
+void reportGrowth(const QString &what, const CatalogueSizes &sizes, double smallMs, double largeMs);
 
 } // namespace ravel::bench

@@ -122,6 +122,20 @@ constexpr int kStockInsertColumns = 29;
 // A load this large changes what the planner should know of the table.
 constexpr int kStatisticsAfterRows = 1000;
 
+// What a large load leaves the planner: the statistics of the stocks and of
+// the code keys their triggers wrote, and on PostgreSQL the trigram index's
+// pending entries merged into it. Without either a search reads every stock
+// instead of looking a code or a word up, until autovacuum comes by.
+QStringList afterLoad(SqlDialect dialect)
+{
+    QStringList out;
+    if (dialect == SqlDialect::Postgres)
+        out.append(QStringLiteral("SELECT gin_clean_pending_list('stocks_search_trigrams')"));
+    for (const QString &table : {QStringLiteral("stocks"), QStringLiteral("stock_codes")})
+        out += refreshStatistics(dialect, table);
+    return out;
+}
+
 QString stockInsert(int rows)
 {
     QString row = QStringLiteral("(?");
@@ -156,7 +170,7 @@ void SqlCatalogStore::addStocks(const QList<StockEntry> &stocks)
             sqlExec(m_session, stockInsert(int(rows)), binds);
         }
         if (stocks.size() >= kStatisticsAfterRows)
-            for (const QString &statement : refreshStatistics(m_session.dialect(), QStringLiteral("stocks")))
+            for (const QString &statement : afterLoad(m_session.dialect()))
                 sqlExec(m_session, statement);
     });
 }

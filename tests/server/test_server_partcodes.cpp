@@ -4,14 +4,18 @@
 // separators and case, the stocks whose code is the typed one first and no
 // stock twice; the word search goes on finding names; the code keys follow
 // a changed or removed stock, and the migration fills them for the stocks a
-// database already has.
+// database already has; after a load of many stocks a code is found through
+// the keys' index.
 
 #include "postgresprocess.h"
 #include "server/allmethods.h"
 #include "server/catalog/partcode.h"
 #include "server/catalog/stocksearch.h"
+#include "server/catalog/turkishfold.h"
 #include "server/methoddispatcher.h"
+#include "server/methods/catalogmethods.h"
 #include "server/postgres/pgstorage.h"
+#include "server/sql/sqlcatalogstore.h"
 #include "server/sql/sqlsession.h"
 #include "server/sql/sqlstatement.h"
 #include "server/sqlite/sqlitestorage.h"
@@ -285,6 +289,50 @@ private slots:
         run(*storage, QStringLiteral("DELETE FROM stocks WHERE stokno = 1"));
         QCOMPARE(search(*storage, QStringLiteral("ARM0009070")), QList<int>{2});
         QCOMPARE(count(*storage, QStringLiteral("SELECT COUNT(*) FROM stock_codes WHERE stokno = 1")), 0);
+    }
+
+    // After a load of many stocks the planner knows the code keys the
+    // triggers wrote: the search of one code looks them up instead of
+    // reading every stock.
+    void codeSearchAfterALoadUsesTheKeysIndex()
+    {
+        constexpr int kLoaded = 3000;
+        std::unique_ptr<StorageProvider> provider = database(QStringLiteral("loaded"));
+        std::unique_ptr<Storage> storage = provider->open();
+        const int brand = storage->catalog().addBrand(QStringLiteral("YUK"));
+        QList<StockEntry> load;
+        for (int i = 1; i <= kLoaded; ++i) {
+            Stock s;
+            s.number = i;
+            s.brand = brand;
+            s.barkod = QStringLiteral("YK.%1.%2").arg(i % 100, 2, 10, QLatin1Char('0')).arg(i, 5, 10, QLatin1Char('0'));
+            s.adi = QStringLiteral("PARÇA %1").arg(i);
+            s.oem1 = QString::number(7000000 + i * 13);
+            load.append(searchableStock(s));
+        }
+        storage->inTransaction([&] { storage->catalog().addStocks(load); });
+
+        const QString text = QStringLiteral("YK1201712");   // "YK.12.01712"
+        QCOMPARE(search(*storage, text), QList<int>{1712});
+        StockQuery query;
+        query.foldedTokens = foldedTokens(text);
+        query.codeKey = partCodeKey(text);
+        query.limit = SearchLimits::kDefaultMaxRows + 1;
+        SqlSession &session = dynamic_cast<SqlSession &>(*storage);
+        QVariantList binds;
+        const QString sql = SqlCatalogStore::findCodesSql(query, &binds, session.dialect());
+        QStringList plan;
+        session.reading([&] {
+            SqlStatement q = session.run((onPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN "))
+                                             + sql, binds);
+            while (q.next())
+                plan.append(q.value(onPostgres() ? 0 : 3).toString().trimmed());
+        });
+        const QString shown = plan.join(QLatin1Char('\n'));
+        for (const QString &line : plan)
+            QVERIFY2(!line.contains(QLatin1String("Seq Scan on stocks")) && line != QLatin1String("SCAN s")
+                         && !line.startsWith(QLatin1String("SCAN s ")),
+                     qPrintable(shown));
     }
 
     // A database from before the code keys: its stocks get their keys when
