@@ -119,10 +119,7 @@ public:
     server::SqlDialect dialect() const { return m_session->dialect(); }
 
     // A call that only reads the brands' names: what any call costs.
-    double callMs()
-    {
-        return bench::medianMs(runs, [&] { m_client->DepartmanlariVer(); });
-    }
+    void callOnly() { m_client->DepartmanlariVer(); }
 
     int served(const QString &text)
     {
@@ -268,6 +265,9 @@ double benchText(CodeCatalogue &catalogue, const QString &text)
     const server::StockQuery prefix = prefixQuery(text);
     const auto [directMs, servedMs] = bench::pairedMediansMs(
         runs, [&] { direct = catalogue.direct(prefix); }, [&] { rows = catalogue.served(text); });
+    // Timed as the search is, each after the prefix query.
+    const double callMs = bench::pairedMediansMs(
+        runs, [&] { catalogue.direct(prefix); }, [&] { catalogue.callOnly(); }).second;
     int merged = 0;
     const server::StockQuery whole = servedQuery(text);
     const double mergedMs = bench::medianMs(runs, [&] { merged = catalogue.direct(whole); });
@@ -275,6 +275,7 @@ double benchText(CodeCatalogue &catalogue, const QString &text)
                 qPrintable(text), rows, direct);
     std::printf("(the server's statement with the word search merged, directly: %.3f ms, %d rows)\n", mergedMs,
                 merged);
+    std::printf("a call that only reads the brands' names (DepartmanlariVer): %.3f ms\n", callMs);
     catalogue.printShares(text);
     std::printf("plan of the prefix query:\n");
     catalogue.printPlan(prefix);
@@ -288,9 +289,6 @@ double benchText(CodeCatalogue &catalogue, const QString &text)
 
 void benchCatalogues(CodeCatalogue &small, CodeCatalogue &large)
 {
-    for (CodeCatalogue *catalogue : {&small, &large})
-        std::printf("%d stocks: a call that only reads the brands' names (DepartmanlariVer) %.3f ms\n",
-                    catalogue->stocks(), catalogue->callMs());
     const QStringList smallTexts = typedCodes(small);
     const QStringList largeTexts = typedCodes(large);
     QList<double> smallMs;
