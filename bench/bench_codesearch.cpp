@@ -7,10 +7,10 @@
 // database), every cell of every row read. The texts: the whole code of
 // the stock in the middle of the catalogue, and beginnings of codes that
 // find some tens and some hundreds of stocks. Beside each: the server's
-// whole statement run directly, the handler's, encoder's and decoder's
-// shares in this process, and the plans; and once, what a call that reads
-// next to nothing costs. The same on 100,000 and 1,000,000 stocks, and the
-// search's growth between the two.
+// whole statement run directly, what a call that reads next to nothing
+// costs timed the same way, the handler's, encoder's and decoder's shares
+// in this process, and the plans. The same on 100,000 and 1,000,000
+// stocks, and the search's growth between the two.
 //
 // The catalogues are the server's demo fill, filled once into the bench
 // cache: an SQLite file each server runs on a copy of
