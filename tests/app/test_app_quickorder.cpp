@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ravel;
@@ -55,6 +56,12 @@ QString cell(const QuickOrderWindow &w, int row, const char *field)
     return w.lines().value(row, QString::fromLatin1(field)).toString();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // The stock search's columns that matching reads, for fixture rows.
 std::shared_ptr<MemTable> searchRows(const QList<MemTable::Row> &rows)
 {
@@ -63,7 +70,19 @@ std::shared_ptr<MemTable> searchRows(const QList<MemTable::Row> &rows)
                           rows);
 }
 
+// A basket of (stock, quantity) lines, as SepetVer2 brings it.
+std::shared_ptr<MemTable> basketRows(const QList<QPair<int, double>> &lines)
+{
+    QList<MemTable::Row> rows;
+    for (const auto &[stokno, miktar] : lines)
+        rows.append({stokno, miktar, 1});
+    return test::memTable({{"STOKNO", FieldType::Integer}, {"MIKTAR", FieldType::Float}, {"SIRANO", FieldType::Integer}},
+                          rows);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ravel::test::FakeServer::Answer)
 
 class QuickOrderTest : public QObject {
     Q_OBJECT
@@ -246,6 +265,46 @@ private slots:
         QCOMPARE(page.sepet().value(0, "MIKTAR").toDouble(), 5.5);
     }
 
+    // A list file through "Dosyadan Aç...": its lines come into the paste
+    // box and are resolved; a damaged workbook then ends in a message, with
+    // the paste and the grid left as they were.
+    void opensListFile()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogHost dialogs;
+        QuickOrderWindow w(*m_demo.connection(), m_demo.user);
+        w.show();
+        const QString list = dir.filePath(QStringLiteral("liste.csv"));
+        QVERIFY(writeFile(list, ("Stok Kodu;Miktar\n" + m_code + ";2,5\nYOK-KOD-999;1\n").toUtf8()));
+        dialogs.pushFileName(list);
+        QSignalSpy resolved(&w, &QuickOrderWindow::resolved);
+        w.openFileButton->click();
+        QVERIFY(resolved.wait(30000));
+        const QString shown = m_code + QStringLiteral("\t2,5\nYOK-KOD-999\t1");
+        QCOMPARE(w.pasteBox->toPlainText(), shown);
+        QCOMPARE(w.lines().recordCount(), 2);
+        QCOMPARE(cell(w, 0, "SONUC"), QStringLiteral("Bulundu"));
+        QCOMPARE(w.lines().value(0, "MIKTAR").toDouble(), 2.5);
+        QCOMPARE(cell(w, 1, "SONUC"), QStringLiteral("Bulunamadı"));
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().kind, DialogCall::OpenFile);
+
+        const QString damaged = dir.filePath(QStringLiteral("bozuk.xls"));
+        QVERIFY(writeFile(damaged, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x7f')));
+        dialogs.clear();
+        dialogs.pushFileName(damaged);
+        w.openFileButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.count() == 2, 30000);
+        QCOMPARE(dialogs.last().text,
+                 QStringLiteral("\"bozuk.xls\" dosyası okunamadı: geçerli bir Excel dosyası değil."));
+        QCOMPARE(dialogs.last().msgKind, MsgKind::Error);
+        QVERIFY(!w.isBusy());
+        QVERIFY(w.openFileButton->isEnabled());
+        QCOMPARE(w.pasteBox->toPlainText(), shown);
+        QCOMPARE(w.lines().recordCount(), 2);
+        QCOMPARE(resolved.count(), 1);
+    }
+
     // Two lines of one stock in a paste make one basket line.
     void sameStockTwiceInOnePaste()
     {
@@ -301,6 +360,59 @@ private slots:
         QVERIFY(addLines(w));
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(w.lines().recordCount(), 3);
+    }
+
+    // The connection breaks during the basket call: the basket is read again
+    // to tell whether the line went in, so that trying again cannot add it
+    // twice; when even that fails the dealer is told to look.
+    void serverGoesAwayWhileAdding_data()
+    {
+        using Answer = test::FakeServer::Answer;
+        QTest::addColumn<Answer>("basketAfter");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("message");
+        const QString broken = QStringLiteral(
+            "Sunucu bağlantısı koptu; eklenmeyen satırlar pencerede duruyor: bağlantı düzelince \"Sepete Ekle\" "
+            "ile yeniden deneyin.");
+        const QString kept = QStringLiteral(
+            "0 satır sepete eklendi.\n1 satır eklenmedi; pencerede duruyor, düzeltip yeniden deneyin.\n");
+        QTest::newRow("not taken") << Answer::reply(WireValue::packet(basketRows({}))) << false << kept + broken;
+        QTest::newRow("taken before the break")
+            << Answer::reply(WireValue::packet(basketRows({{7, 2.5}}))) << true
+            << QStringLiteral("1 satır sepete eklendi.\n") + broken;
+        QTest::newRow("basket unreadable") << Answer::closeMidCall() << false
+                                           << kept + broken
+                                                  + QStringLiteral("\n\"A-1\" satırı sepete girmiş olabilir: "
+                                                                   "yeniden eklemeden önce Sepet sekmesinde bakın.");
+    }
+
+    void serverGoesAwayWhileAdding()
+    {
+        using Answer = test::FakeServer::Answer;
+        QFETCH(Answer, basketAfter);
+        QFETCH(bool, taken);
+        QFETCH(QString, message);
+        ScriptedDialogHost dialogs;
+        test::FakeServer fake;
+        fake.script(QStringLiteral("StokAraGetir"),
+                    {Answer::reply(WireValue::packet(searchRows({{7, "A-1", "", ""}})))});
+        fake.script(QStringLiteral("SepetVer2"), {Answer::reply(WireValue::packet(basketRows({}))), basketAfter});
+        fake.script(QStringLiteral("SepetEkle2"), {Answer::closeMidCall()});
+        ServiceConnection con;
+        fake.configure(con);
+        QuickOrderWindow w(con, TSonucBilgisi());
+        w.show();
+        QVERIFY(resolveText(w, QStringLiteral("A-1 2,5")));
+        QCOMPARE(cell(w, 0, "SONUC"), QStringLiteral("Bulundu"));
+        QVERIFY(addLines(w));
+        QCOMPARE(fake.requestsFor(QStringLiteral("SepetEkle2")).size(), 1);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(dialogs.last().msgKind, MsgKind::Error);
+        QCOMPARE(w.addedCount(), taken ? 1 : 0);
+        QCOMPARE(w.lines().recordCount(), taken ? 0 : 1);
+        QCOMPARE(w.pasteBox->toPlainText(), taken ? QString() : QStringLiteral("A-1\t2,5"));
+        QVERIFY(w.addButton->isEnabled());
     }
 };
 

@@ -277,6 +277,42 @@ private slots:
         QCOMPARE(error, QString("\"arsiv.xlsx\" dosyası okunamadı: Excel çalışma sayfası bulunamadı ya da bozuk."));
     }
 
+    // Every record of the basket's workbook cut to no length, one at a time:
+    // some of these make libfreexl read out of bounds and die (the first
+    // BLANK cell after the header row does). Each file gives rows or the
+    // message, and the reading process lives on.
+    void damagedRecords()
+    {
+        const QString whole = exportBasket({{"ARM.00.09070", 2}, {"778 510 029", 1.5}, {"5W-30", 4}});
+        QFile f(whole);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // The exporter puts the workbook stream in the first sector, BOF first.
+        constexpr qsizetype kStream = 512;
+        QCOMPARE(bytes.mid(kStream, 2), QByteArray("\x09\x08", 2));
+        const QString damaged = path("hasarli.xls");
+        const QString message = "\"hasarli.xls\" dosyası okunamadı: geçerli bir Excel dosyası değil.";
+        int records = 0, refused = 0;
+        for (qsizetype at = kStream; at + 4 <= bytes.size(); ++records) {
+            const quint16 type = quint8(bytes[at]) | quint8(bytes[at + 1]) << 8;
+            const quint16 length = quint8(bytes[at + 2]) | quint8(bytes[at + 3]) << 8;
+            if (type == 0 && length == 0)
+                break;
+            QByteArray cut = bytes;
+            cut[at + 2] = 0;
+            cut[at + 3] = 0;
+            QVERIFY(writeFile(damaged, cut));
+            QString error;
+            const QList<QStringList> rows = readSpreadsheetRows(damaged, &error);
+            QVERIFY2(error.isEmpty() || (rows.isEmpty() && error == message),
+                     qPrintable(QString("record %1 at %2: %3").arg(records).arg(at).arg(error)));
+            refused += !error.isEmpty();
+            at += 4 + length;
+        }
+        QVERIFY(records > 100);
+        QVERIFY(refused > 0);
+    }
+
     // 100,000 rows are read; one more, or a single cell far below, is refused
     // before the rows fill the memory.
     void rowLimit()

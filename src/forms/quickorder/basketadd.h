@@ -24,11 +24,19 @@ struct BasketAddition {
 struct BasketAddResult {
     bool opened = false;    // false: the retrying open has shown its final message
     QSet<int> added;        // stocks the server took (answer 1)
-    QString error;          // the first error of a call, if any
+    QString error;          // the first error the server gave for a call, if any
+    // The connection broke during a call; the additions after it were not sent.
+    bool connectionLost = false;
+    // The stock whose call broke when the basket could not be read again to
+    // tell whether the server took it; 0 when none.
+    int uncertain = 0;
 };
 
 // Opens `connection` with the retrying open (final message on), reads the
-// basket of the user's account once and sends one call per addition.
+// basket of the user's account once and sends one call per addition. When
+// the connection breaks during a call, the basket is read again on a fresh
+// connection: a line the server took before the break counts as added, so
+// that trying again does not add it twice.
 BasketAddResult AddToBasket(ServiceConnection &connection, const TSonucBilgisi &sbilgi,
                             const QList<BasketAddition> &additions);
 

@@ -32,6 +32,11 @@ const QString kConnectionLost = QStringLiteral(
     "Sunucuya ulaşılamadı; bazı kodlar aranamadı.\n"
     "Yazdıklarınız yerinde duruyor: bağlantı düzelince \"Kodları Bul\" ile yeniden deneyin.");
 const QString kAddFailed = QStringLiteral("Sepete eklenirken hata oluştu: ");
+const QString kAddBroken = QStringLiteral(
+    "Sunucu bağlantısı koptu; eklenmeyen satırlar pencerede duruyor: bağlantı düzelince \"Sepete Ekle\" ile "
+    "yeniden deneyin.");
+const QString kMaybeAdded = QStringLiteral(
+    "\"%1\" satırı sepete girmiş olabilir: yeniden eklemeden önce Sepet sekmesinde bakın.");
 
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
@@ -48,6 +53,15 @@ QString quantityText(double q)
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc.toString(q, 'f', QLocale::FloatingPointShortest);
+}
+
+// Lines as the paste box shows them, one "code<TAB>quantity" a line.
+QString pasteText(const QList<QuickOrderLine> &lines)
+{
+    QStringList text;
+    for (const QuickOrderLine &l : lines)
+        text << l.code + QLatin1Char('\t') + quantityText(l.quantity);
+    return text.join(QLatin1Char('\n'));
 }
 
 QString candidateText(const MemTable &t, int row)
@@ -154,23 +168,38 @@ QuickOrderWindow::~QuickOrderWindow() = default;
 
 void QuickOrderWindow::openFile()
 {
+    if (m_busy)
+        return;
     const QString path = dialogs().openFileName(QStringLiteral("Liste Aç"),
                                                 QStringLiteral("Listeler (*.xls *.xlsx *.csv);;Tüm Dosyalar (*)"));
     if (path.isEmpty())
         return;
-    QString error;
-    const QList<QStringList> rows = readSpreadsheetRows(path, &error);
-    if (!error.isEmpty()) {
-        ShowMessage(error, MsgKind::Error);
-        return;
-    }
-    const QuickOrderInput input = quickOrderFromRows(rows);
-    // The file's lines go into the paste box, where they can be corrected.
-    QStringList text;
-    for (const QuickOrderLine &l : input.lines)
-        text << l.code + QLatin1Char('\t') + quantityText(l.quantity);
-    pasteBox->setPlainText(text.join(QLatin1Char('\n')));
-    resolveLines(input.lines, input.rejected);
+    // A long or damaged file is read off the user-interface thread.
+    setBusy(true, QStringLiteral("Dosya okunuyor..."));
+    struct Job {
+        QString path;
+        QString error;
+        QuickOrderInput input;
+    };
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    Async([job] {
+        const QList<QStringList> rows = readSpreadsheetRows(job->path, &job->error);
+        if (job->error.isEmpty())
+            job->input = quickOrderFromRows(rows);
+    })->Await([self = QPointer<QuickOrderWindow>(this), job] {
+        if (!self)
+            return;
+        QuickOrderWindow &w = *self;
+        w.setBusy(false, w.summary());
+        if (!job->error.isEmpty()) {
+            ShowMessage(job->error, MsgKind::Error);
+            return;
+        }
+        // The file's lines go into the paste box, where they can be corrected.
+        w.pasteBox->setPlainText(pasteText(job->input.lines));
+        w.resolveLines(job->input.lines, job->input.rejected);
+    });
 }
 
 void QuickOrderWindow::resolve()
@@ -178,10 +207,7 @@ void QuickOrderWindow::resolve()
     const QString text = pasteBox->toPlainText();
     // The same paste again keeps the quantities and choices made in the grid.
     if (text == m_resolvedText && !m_lines.isEmpty()) {
-        QList<QuickOrderLine> input;
-        for (const Line &l : std::as_const(m_lines))
-            input << l.input;
-        resolveLines(input, m_rejected);
+        resolveLines(inputLines(), m_rejected);
         return;
     }
     const QuickOrderInput input = parseQuickOrderText(text);
@@ -236,6 +262,24 @@ void QuickOrderWindow::resolveLines(const QList<QuickOrderLine> &input, const QS
                 ShowMessage(kConnectionLost, MsgKind::Error);
             emit w.resolved();
         });
+}
+
+QList<QuickOrderLine> QuickOrderWindow::inputLines() const
+{
+    QList<QuickOrderLine> input;
+    for (const Line &l : m_lines)
+        input << l.input;
+    return input;
+}
+
+QString QuickOrderWindow::codeOfStock(int stokno) const
+{
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const CodeMatch *m = matchOf(r);
+        if (m && m->chosen >= 0 && m->candidates.value(m->chosen, QStringLiteral("STOK_STOKNO")).toInt() == stokno)
+            return m_lines.at(r).input.code;
+    }
+    return QString::number(stokno);
 }
 
 const CodeMatch *QuickOrderWindow::matchOf(int row) const
@@ -421,10 +465,7 @@ void QuickOrderWindow::addToBasket()
         }
         w.m_lines = kept;
         w.m_addedCount += added;
-        QStringList text;
-        for (const Line &l : std::as_const(w.m_lines))
-            text << l.input.code + QLatin1Char('\t') + quantityText(l.input.quantity);
-        w.pasteBox->setPlainText(text.join(QLatin1Char('\n')));
+        w.pasteBox->setPlainText(pasteText(w.inputLines()));
         w.m_resolvedText = w.pasteBox->toPlainText();
         w.m_rejected.clear();
         w.showLines();
@@ -436,7 +477,12 @@ void QuickOrderWindow::addToBasket()
                                .arg(w.m_lines.size());
             if (!job->result.error.isEmpty())
                 message += QLatin1Char('\n') + kAddFailed + job->result.error;
-            ShowMessage(message, job->result.error.isEmpty() ? MsgKind::Information : MsgKind::Error);
+            if (job->result.connectionLost)
+                message += QLatin1Char('\n') + kAddBroken;
+            if (job->result.uncertain != 0)
+                message += QLatin1Char('\n') + kMaybeAdded.arg(w.codeOfStock(job->result.uncertain));
+            const bool failed = !job->result.error.isEmpty() || job->result.connectionLost;
+            ShowMessage(message, failed ? MsgKind::Error : MsgKind::Information);
         }
         emit w.addFinished();
     });

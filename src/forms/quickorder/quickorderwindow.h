@@ -81,6 +81,9 @@ private:
     void resolveLines(const QList<QuickOrderLine> &input, const QStringList &rejected);
     void showLines();
     void fillRow(int row);
+    QList<QuickOrderLine> inputLines() const;
+    // The typed code of a line that orders the stock.
+    QString codeOfStock(int stokno) const;
     const CodeMatch *matchOf(int row) const;
     bool hasStock(int row) const;
     void syncEditors();

@@ -24,6 +24,11 @@ namespace {
 // A sheet that takes longer than this is taken for a damaged one.
 constexpr int kReadTimeoutMs = 60000;
 
+// A BIFF8 sheet holds at most this many rows and columns: a workbook that
+// claims more is damaged, not large.
+constexpr unsigned int kBiffRows = 65536;
+constexpr unsigned int kBiffColumns = 256;
+
 // The child's exit codes.
 enum ChildExit { kRead = 0, kNotExcel = 2, kPassword = 3 };
 
@@ -80,7 +85,8 @@ int readInChild(const char *path, int fd)
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
     if (freexl_select_active_worksheet(book, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(book, &rowCount, &columnCount) != FREEXL_OK)
+        || freexl_worksheet_dimensions(book, &rowCount, &columnCount) != FREEXL_OK
+        || rowCount > kBiffRows || columnCount > kBiffColumns)
         return kNotExcel;
     const unsigned short columns = columnCount < kColumnLimit ? columnCount : kColumnLimit;
     Sender out(fd);
@@ -219,6 +225,9 @@ bool ReadXlsRows(const QString &path, RowCollector &rows, QString *reason)
         ::close(fds[0]);
         for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             std::signal(s, SIG_DFL);
+        // A reader that has seen enough closes the pipe: the write fails
+        // and the child ends quietly.
+        std::signal(SIGPIPE, SIG_IGN);
         _exit(readInChild(localPath.constData(), fds[1]));
     }
     ::close(fds[1]);
