@@ -404,7 +404,13 @@ private slots:
         w.show();
         QVERIFY(resolveText(w, QStringLiteral("A-1 2,5")));
         QCOMPARE(cell(w, 0, "SONUC"), QStringLiteral("Bulundu"));
-        QVERIFY(addLines(w));
+        // Esc while the add runs leaves the window up: the basket tab
+        // reloads by what it reports.
+        QSignalSpy finished(&w, &QuickOrderWindow::addFinished);
+        w.addButton->click();
+        w.reject();
+        QVERIFY(w.isVisible());
+        QVERIFY(finished.wait(30000));
         QCOMPARE(fake.requestsFor(QStringLiteral("SepetEkle2")).size(), 1);
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.last().text, message);
@@ -413,6 +419,8 @@ private slots:
         QCOMPARE(w.lines().recordCount(), taken ? 0 : 1);
         QCOMPARE(w.pasteBox->toPlainText(), taken ? QString() : QStringLiteral("A-1\t2,5"));
         QVERIFY(w.addButton->isEnabled());
+        w.reject();
+        QVERIFY(!w.isVisible());
     }
 };
 

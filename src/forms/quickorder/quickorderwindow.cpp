@@ -166,6 +166,14 @@ QuickOrderWindow::QuickOrderWindow(const ServiceConnection &bagc, const TSonucBi
 
 QuickOrderWindow::~QuickOrderWindow() = default;
 
+void QuickOrderWindow::done(int result)
+{
+    // The basket tab reloads by addedCount() once the window is gone: it
+    // stays until the running add has told what the basket took.
+    if (!m_adding)
+        QDialog::done(result);
+}
+
 void QuickOrderWindow::openFile()
 {
     if (m_busy)
@@ -432,6 +440,8 @@ void QuickOrderWindow::addToBasket()
         return;
     }
     setBusy(true, QStringLiteral("Sepete ekleniyor..."));
+    m_adding = true;
+    closeButton->setEnabled(false);
 
     struct Job {
         std::unique_ptr<ServiceConnection> con;
@@ -450,6 +460,8 @@ void QuickOrderWindow::addToBasket()
         if (!self)
             return;
         QuickOrderWindow &w = *self;
+        w.m_adding = false;
+        w.closeButton->setEnabled(true);
         // The lines the basket took leave the window; the rest stay, in the
         // paste box too, to be corrected and tried again.
         QList<Line> kept;

@@ -36,6 +36,7 @@ public:
     // Works on clones of `bagc`; makes no call until the user asks.
     QuickOrderWindow(const ServiceConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent = nullptr);
     ~QuickOrderWindow() override;
+    void done(int result) override;
 
     // Lines put into the basket while the window was open.
     int addedCount() const { return m_addedCount; }
@@ -100,6 +101,7 @@ private:
     int m_addedCount = 0;
     int m_lastCalls = 0;
     bool m_busy = false;
+    bool m_adding = false;
     bool m_syncing = false;
 };
 
