@@ -10,16 +10,16 @@ using namespace columntable;
 const QList<GridColumn> &QuickOrderColumns()
 {
     static const QList<GridColumn> columns{
-        shown("SATIR", "Satır", 1, N),
-        shown("KOD", "Yazılan Kod", 2),
-        shown("SONUC", "Sonuç", 2),
-        shown("DURUM", "Durum", 1, CellKind::StockState),
-        shown("BARKOD", "Kod", 2),
-        shown("ADI", "Açıklama", 4, W),
-        shown("MARKA", "Marka", 2),
-        shown("MIKTAR", "Miktar", 1, N),
-        shown("NETFIYAT", "Net Fiyat", 1, N),
-        shown("TUTAR", "Net Tutar", 1, N),
+        shown("SATIR", "Satır", 3, N),
+        shown("KOD", "Yazılan Kod", 4),
+        shown("SONUC", "Sonuç", 5),
+        shown("DURUM", "Durum", 3, CellKind::StockState),
+        shown("BARKOD", "Kod", 4),
+        shown("ADI", "Açıklama", 9, W),
+        shown("MARKA", "Marka", 4),
+        shown("MIKTAR", "Miktar", 3, N),
+        shown("NETFIYAT", "Net Fiyat", 4, N),
+        shown("TUTAR", "Net Tutar", 4, N),
     };
     return columns;
 }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -115,6 +116,7 @@ QuickOrderWindow::QuickOrderWindow(const ServiceConnection &bagc, const TSonucBi
     grid->setColumns(QuickOrderColumns());
     SetQuickOrderFields(m_table);
     grid->setTable(&m_table);
+    grid->installEventFilter(this);
     layout->addWidget(grid, 1);
 
     auto *editors = new QHBoxLayout;
@@ -165,6 +167,14 @@ QuickOrderWindow::QuickOrderWindow(const ServiceConnection &bagc, const TSonucBi
 }
 
 QuickOrderWindow::~QuickOrderWindow() = default;
+
+// The proportional widths follow every resize of the grid.
+bool QuickOrderWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid && event->type() == QEvent::Resize)
+        grid->applyProportionalWidths();
+    return QDialog::eventFilter(watched, event);
+}
 
 void QuickOrderWindow::done(int result)
 {

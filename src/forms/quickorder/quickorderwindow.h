@@ -37,6 +37,7 @@ public:
     QuickOrderWindow(const ServiceConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent = nullptr);
     ~QuickOrderWindow() override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Lines put into the basket while the window was open.
     int addedCount() const { return m_addedCount; }
