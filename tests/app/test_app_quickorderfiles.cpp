@@ -339,4 +339,4 @@ private slots:
 };
 
 QTEST_MAIN(QuickOrderFilesTest)
-#include "test_forms_quickorderfiles.moc"
+#include "test_app_quickorderfiles.moc"
