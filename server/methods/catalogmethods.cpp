@@ -122,7 +122,9 @@ struct ReadStock {
 // The stocks of the query with the account's prices, written straight into
 // the result's columns: the whole catalogue can be 20,000 rows, and it is
 // never held as rows besides the table. A list without pictures is priced
-// and written on a second thread while it is still being read; pictures
+// and written on a second thread while it is still being read, when the
+// storage reads as it hands the stocks on (else the thread has nothing to
+// overlap with and only costs: as each stock comes, on this one); pictures
 // are read or drawn from storage after the query's read (reads must not
 // nest). maxRows (0: all) keeps the first rows; the table says when there
 // were more.
@@ -135,10 +137,14 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
     CatalogStore &catalog = context.storage.catalog();
     AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
     QList<TableColumn> cells = emptyCells(columns, 0);
+    const auto write = [&](const ReadStock &r) {
+        appendCells(cells, columns, PricedStock{r.stock, prices.price(r.stock), r.picture});
+    };
     BatchWorker<ReadStock> writer(kOwnThreadRows, kBatchRows, [&](QList<ReadStock> &batch) {
         for (const ReadStock &r : std::as_const(batch))
-            appendCells(cells, columns, PricedStock{r.stock, prices.price(r.stock), r.picture});
+            write(r);
     });
+    const bool overlap = catalog.readsWhileVisiting();
     if (maxRows > 0)
         query->limit = maxRows + 1;   // one more tells that there were more
     QList<ReadStock> held;
@@ -148,8 +154,10 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
             table->setTruncated(true);
         else if (withPictures)
             held.append({std::move(s), {}});
-        else
+        else if (overlap)
             writer.add({std::move(s), {}});
+        else
+            write({std::move(s), {}});
     });
     StockPictures shelf(catalog);
     for (ReadStock &r : held) {

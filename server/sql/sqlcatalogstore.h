@@ -24,6 +24,8 @@ public:
     int stockCount() override;
     int countStocks(const StockQuery &query) override;
     void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) override;
+    // SQLite steps through its rows; PostgreSQL's results come whole.
+    bool readsWhileVisiting() const override { return m_session.dialect() == SqlDialect::Sqlite; }
     void setDiscounts(int account, int brand, const DiscountRates &rates) override;
     QMap<int, DiscountRates> discounts(int account) override;
 

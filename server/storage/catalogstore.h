@@ -94,6 +94,10 @@ public:
     // code (then number), after the stocks with a code equal to the query's
     // code key; `visit` may keep it (it is moved out of the query's row).
     virtual void forEachStock(const StockQuery &query, const std::function<void(Stock &&)> &visit) = 0;
+    // Whether forEachStock() reads each stock from the database while it
+    // hands them on, so that work on the stocks handed overlaps the reading;
+    // false when it has fetched the whole result before the first.
+    virtual bool readsWhileVisiting() const = 0;
 
     // brand 0 is the account's general rate.
     virtual void setDiscounts(int account, int brand, const DiscountRates &rates) = 0;
