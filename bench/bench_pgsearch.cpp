@@ -20,6 +20,7 @@
 #include "benchsupport.h"
 #include "postgresprocess.h"
 
+#include "server/catalog/partcode.h"
 #include "server/catalog/turkishfold.h"
 #include "server/methods/catalogmethods.h"
 #include "server/postgres/pgconnection.h"
@@ -56,9 +57,10 @@ public:
         if (!m_server.startOnCachedPostgres(pg, name, stocks, {kMachine}, error))
             return false;
         m_direct = std::make_unique<pqxx::connection>(bench::postgresConninfo(pg, name).toStdString());
-        // What autovacuum does soon after a fill: right after it, the trigram
-        // index's pending entries make the planner read every stock instead.
-        exec(QStringLiteral("VACUUM ANALYZE stocks, brands"));
+        // What autovacuum does soon after a fill or a restore (a dump carries
+        // no statistics): before it, the trigram index's pending entries and
+        // the code keys without statistics make the planner read every stock.
+        exec(QStringLiteral("VACUUM ANALYZE"));
         return true;
     }
 
@@ -146,12 +148,9 @@ public:
         return best;
     }
 
-    // EXPLAIN ANALYZE of the server's statement for `query`, with its values.
-    void printPlan(const server::StockQuery &query)
+    // EXPLAIN ANALYZE of a statement of the server, with its values.
+    void printPlan(const QString &sql, const QVariantList &binds)
     {
-        QVariantList binds;
-        const QString sql = server::SqlCatalogStore::findStocksSql(query, &binds, server::StockSearchPath::Indexed,
-                                                                   server::SqlDialect::Postgres);
         pqxx::nontransaction tx(*m_direct);
         QStringList values;
         for (const QVariant &v : binds)
@@ -238,8 +237,14 @@ void benchGrowth(SearchDatabase &small, int smallStocks, SearchDatabase &large, 
                 smallStocks, qPrintable(largeWord), largeRows, largeStocks);
     std::printf("direct SQL: %.2f ms on %d stocks, %.2f ms on %d stocks\n", smallDirectMs, smallStocks, largeDirectMs,
                 largeStocks);
-    std::printf("plan on %d stocks:\n", largeStocks);
-    large.printPlan(largeQuery);
+    // The server looks the text up among the code keys too, since codes
+    // begin with it: that statement is the one it runs.
+    server::StockQuery codes = largeQuery;
+    codes.codeKey = server::partCodeKey(largeWord);
+    QVariantList binds;
+    const QString sql = server::SqlCatalogStore::findCodesSql(codes, &binds, server::SqlDialect::Postgres);
+    std::printf("plan of the server's statement on %d stocks:\n", largeStocks);
+    large.printPlan(sql, binds);
     bench::reportGrowth(QStringLiteral("StokAraGetir"), {smallStocks, largeStocks}, smallMs, largeMs);
 }
 
