@@ -15,7 +15,7 @@ const QList<GridColumn> &QuickOrderColumns()
         shown("SONUC", "Sonuç", 5),
         shown("DURUM", "Durum", 3, CellKind::StockState),
         shown("BARKOD", "Kod", 4),
-        shown("ADI", "Açıklama", 9, W),
+        shown("ADI", "Açıklama", 9),
         shown("MARKA", "Marka", 4),
         shown("MIKTAR", "Miktar", 3, N),
         shown("NETFIYAT", "Net Fiyat", 4, N),
