@@ -7,6 +7,7 @@
 // database already has; after a load of many stocks a code is found through
 // the keys' index.
 
+#include "memtables.h"
 #include "postgresprocess.h"
 #include "server/allmethods.h"
 #include "server/catalog/partcode.h"
@@ -74,15 +75,6 @@ QList<StockEntry> fixtureStocks(const QMap<QString, int> &brands)
     return out;
 }
 
-QList<int> numbers(const MemTable &table)
-{
-    QList<int> out;
-    const int column = table.fieldIndex(QStringLiteral("STOK_STOKNO"));
-    for (int r = 0; r < table.recordCount(); ++r)
-        out.append(table.value(r, column).toInt());
-    return out;
-}
-
 } // namespace
 
 class TestServerPartCodes : public QObject {
@@ -140,7 +132,7 @@ private:
         const Reply reply = m_dispatcher.dispatch(context, request);
         if (!reply.ok || !reply.result.table)
             qFatal("StokAraGetir \"%s\" failed", qPrintable(text));
-        return numbers(*reply.result.table);
+        return test::stockNumbers(*reply.result.table);
     }
 
     QTemporaryDir m_dir;

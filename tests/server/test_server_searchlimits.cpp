@@ -4,6 +4,7 @@
 // limit, and the connection goes on.
 
 #include "appserverprocess.h"
+#include "memtables.h"
 #include "service/memtable.h"
 #include "service/servermethods1client.h"
 #include "service/serviceconnection.h"
@@ -41,15 +42,6 @@ struct LimitedServer {
         return TServerMethods1Client(*connection).StokAraGetir(text, std::make_unique<TSonucBilgisi>(me));
     }
 };
-
-QList<int> stockNumbers(const MemTable &table)
-{
-    QList<int> out;
-    const int column = table.fieldIndex(QStringLiteral("STOK_STOKNO"));
-    for (int r = 0; r < table.recordCount(); ++r)
-        out.append(table.value(r, column).toInt());
-    return out;
-}
 
 } // namespace
 
@@ -89,8 +81,8 @@ private slots:
         const std::shared_ptr<MemTable> all = m_unlimited.search(text);
         const std::shared_ptr<MemTable> cut = m_rows.search(text);
         QVERIFY(!all->truncated());
-        const QList<int> every = stockNumbers(*all);
-        QCOMPARE(stockNumbers(*cut), every.mid(0, kMaxRows));
+        const QList<int> every = test::stockNumbers(*all);
+        QCOMPARE(test::stockNumbers(*cut), every.mid(0, kMaxRows));
         QCOMPARE(cut->truncated(), every.size() > kMaxRows);
         QCOMPARE(cut->fields().size(), all->fields().size());
     }

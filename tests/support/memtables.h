@@ -26,4 +26,14 @@ inline std::shared_ptr<MemTable> memTable(const Columns &columns, const QList<Me
     return t;
 }
 
+// The stock numbers of a stock list, in its order.
+inline QList<int> stockNumbers(const MemTable &table)
+{
+    QList<int> out;
+    const int column = table.fieldIndex(QStringLiteral("STOK_STOKNO"));
+    for (int r = 0; r < table.recordCount(); ++r)
+        out.append(table.value(r, column).toInt());
+    return out;
+}
+
 } // namespace ravel::test
