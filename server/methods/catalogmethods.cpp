@@ -20,6 +20,9 @@ const QString kAllBrands = QStringLiteral("HEPSİ");
 constexpr qsizetype kOwnThreadRows = 4000;
 // Rows handed to the pricing thread at once.
 constexpr qsizetype kBatchRows = 512;
+// The first rows of a list are written as they are read: a search of some
+// tens or hundreds of stocks then holds no stock besides its cells.
+constexpr qsizetype kWrittenAsReadRows = 512;
 
 // One stock with the caller's prices (and its picture for the lists that
 // carry one), while its row is written.
@@ -122,11 +125,11 @@ struct ReadStock {
 // The stocks of the query with the account's prices, written straight into
 // the result's columns: the whole catalogue can be 20,000 rows, and it is
 // never held as rows besides the table. A list without pictures is priced
-// and written on a second thread while it is still being read, when the
-// storage reads as it hands the stocks on (else the thread has nothing to
-// overlap with and only costs: as each stock comes, on this one); pictures
-// are read or drawn from storage after the query's read (reads must not
-// nest). maxRows (0: all) keeps the first rows; the table says when there
+// and written, after its first rows, on a second thread while it is still
+// being read, when the storage reads as it hands the stocks on (else the
+// thread has nothing to overlap with and only costs: as each stock comes,
+// on this one); pictures are read or drawn from storage after the query's
+// read (reads must not nest). maxRows (0: all) keeps the first rows; the table says when there
 // were more.
 std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::optional<StockQuery> query,
                                       const QList<StockColumn> &columns, bool withPictures, int maxRows = 0)
@@ -137,27 +140,29 @@ std::shared_ptr<MemTable> pricedTable(CallContext &context, int carino, std::opt
     CatalogStore &catalog = context.storage.catalog();
     AccountPrices prices(carino != 0 ? catalog.discounts(carino) : QMap<int, DiscountRates>());
     QList<TableColumn> cells = emptyCells(columns, 0);
-    const auto write = [&](const ReadStock &r) {
-        appendCells(cells, columns, PricedStock{r.stock, prices.price(r.stock), r.picture});
+    const auto write = [&](const Stock &stock, const QByteArray &picture) {
+        appendCells(cells, columns, PricedStock{stock, prices.price(stock), picture});
     };
     BatchWorker<ReadStock> writer(kOwnThreadRows, kBatchRows, [&](QList<ReadStock> &batch) {
         for (const ReadStock &r : std::as_const(batch))
-            write(r);
+            write(r.stock, r.picture);
     });
+    const QByteArray noPicture;
     const bool overlap = catalog.readsWhileVisiting();
     if (maxRows > 0)
         query->limit = maxRows + 1;   // one more tells that there were more
     QList<ReadStock> held;
     int rows = 0;
+    qsizetype listed = 0;
     catalog.forEachStock(*query, [&](Stock &&s) {
         if (maxRows > 0 && ++rows > maxRows)
             table->setTruncated(true);
         else if (withPictures)
             held.append({std::move(s), {}});
-        else if (overlap)
+        else if (overlap && ++listed > kWrittenAsReadRows)
             writer.add({std::move(s), {}});
         else
-            write({std::move(s), {}});
+            write(s, noPicture);
     });
     StockPictures shelf(catalog);
     for (ReadStock &r : held) {
@@ -187,8 +192,9 @@ std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
     StockQuery query;
     if (folded.isEmpty() || folded == turkishFold(kAllBrands))
         return query;
+    // Folding keeps a text's length: a name of another length is no match.
     for (const Brand &b : catalog.brands()) {
-        if (turkishFold(b.name) == folded) {
+        if (b.name.size() == folded.size() && turkishFold(b.name) == folded) {
             query.brand = b.number;
             return query;
         }

@@ -335,9 +335,11 @@ QString searchSql(const StockQuery &query, SqlDialect dialect, StockSearchPath p
            + QStringLiteral(" ORDER BY ") + orderKeys(dialect, order) + limitOf(query, binds);
 }
 
-QString allColumns()
+// Built once: every search statement's text starts with it.
+const QString &allColumns()
 {
-    return SqlCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"));
+    static const QString columns = SqlCatalogStore::stockColumns(QStringLiteral("s"), QStringLiteral("br"));
+    return columns;
 }
 
 // The keys that begin with a code key lie from the key itself up to the key

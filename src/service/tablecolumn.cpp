@@ -11,6 +11,42 @@ namespace ravel {
 namespace {
 constexpr size_t kRecentSlots = 256;
 
+// Texts up to this many UTF-16 units are encoded on the stack: a row of a
+// stock list is some twenty short texts, each else a buffer of its own.
+constexpr qsizetype kStackText = 256;
+
+// `text` as UTF-8 into `out` (room for three bytes a unit), as
+// QString::toUtf8 writes it: a lone surrogate becomes '?'. Returns the
+// bytes written.
+qsizetype encodeUtf8(QStringView text, char *out)
+{
+    char *o = out;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char32_t u = *p++;
+        if (u < 0x80) {
+            *o++ = char(u);
+        } else if (u < 0x800) {
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(char16_t(u), *p++);
+            *o++ = char(0xf0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3f));
+            *o++ = char(0x80 | ((c >> 6) & 0x3f));
+            *o++ = char(0x80 | (c & 0x3f));
+        } else {
+            *o++ = '?';
+        }
+    }
+    return o - out;
+}
+
 // The metatype a typed column gives back, by its storage of the type.
 QMetaType::Type metaTypeOf(FieldType type)
 {
@@ -438,7 +474,16 @@ void TableColumn::appendTyped(const QVariant &v)
     case FieldType::Date: appendInteger(static_cast<const QDate *>(v.constData())->toJulianDay()); break;
     case FieldType::DateTime: appendDateTime(*static_cast<const QDateTime *>(v.constData())); break;
     case FieldType::Blob: appendBytes(*static_cast<const QByteArray *>(v.constData())); break;
-    case FieldType::String: appendBytes(static_cast<const QString *>(v.constData())->toUtf8()); break;
+    case FieldType::String: {
+        const QString &text = *static_cast<const QString *>(v.constData());
+        if (text.size() > kStackText) {
+            appendBytes(text.toUtf8());
+        } else {
+            char utf8[kStackText * 3];
+            appendBytes(QByteArrayView(utf8, encodeUtf8(text, utf8)));
+        }
+        break;
+    }
     }
 }
 

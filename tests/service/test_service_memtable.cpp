@@ -183,6 +183,10 @@ private slots:
         QTest::newRow("datetime") << int(FieldType::DateTime) << QVariantList{at, QVariant(), QDateTime()};
         QTest::newRow("string") << int(FieldType::String)
                                 << QVariantList{"Yağ Filtresi", "", QVariant(), "Yağ Filtresi", "ŞĞÜİ"};
+        QTest::newRow("string, one to four UTF-8 bytes a character, short and long")
+            << int(FieldType::String)
+            << QVariantList{QString::fromUtf16(u"a\u00e7\u20ac\U0001F600"), QString(256, QChar(u'\u015f')),
+                            QString(256, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600"), QString(300, QChar(u'\u011f'))};
         QTest::newRow("blob") << int(FieldType::Blob) << QVariantList{QByteArray("\x00\x01", 2), QVariant(), QByteArray()};
         QTest::newRow("integer column, other types")
             << int(FieldType::Integer) << QVariantList{1, 2.5, "x", qlonglong(5), QVariant()};
@@ -222,6 +226,19 @@ private slots:
         t.addField("C", FieldType::String);
         for (int r = 0; r < values.size(); ++r)
             QVERIFY(t.value(r, 2).isNull());
+    }
+
+    // A text with a lone surrogate is stored as its UTF-8 encoding, which
+    // puts '?' in its place, whatever the text's length.
+    void loneSurrogatesAreStoredAsTheirUtf8()
+    {
+        const QString texts[] = {QString(QChar(0xd800)), QLatin1Char('a') + QString(QChar(0xdc00)) + QLatin1Char('b'),
+                                 QString(300, QLatin1Char('x')) + QChar(0xd83d)};
+        for (const QString &text : texts) {
+            MemTable t = tableOf({{"A", FieldType::String}}, {{text}});
+            QCOMPARE(t.value(0, 0).toString(), QString::fromUtf8(text.toUtf8()));
+            QVERIFY(t.value(0, 0).toString().contains(QLatin1Char('?')));
+        }
     }
 
     // A short row is padded with nulls, a long one cut.
