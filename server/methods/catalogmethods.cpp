@@ -192,8 +192,9 @@ std::optional<StockQuery> queryFor(CatalogStore &catalog, const QString &kod)
     StockQuery query;
     if (folded.isEmpty() || folded == turkishFold(kAllBrands))
         return query;
-    // Folding keeps a text's length: a name of another length is no match.
-    for (const Brand &b : catalog.brands()) {
+    // Folding keeps a text's length in UTF-16 units, of which a character
+    // takes one or two: only a name of no more characters can match.
+    for (const Brand &b : catalog.brandsNamedWithin(folded.size())) {
         if (b.name.size() == folded.size() && turkishFold(b.name) == folded) {
             query.brand = b.number;
             return query;

@@ -71,15 +71,29 @@ int SqlCatalogStore::addBrand(const QString &name)
     return id;
 }
 
-QList<Brand> SqlCatalogStore::brands()
+namespace {
+// The brands of `where` (with its values) by name.
+QList<Brand> brandsWhere(SqlSession &session, const QString &where, const QVariantList &binds)
 {
     QList<Brand> out;
-    m_session.reading([&] {
-        SqlStatement q = sqlExec(m_session, QStringLiteral("SELECT brand_no, name FROM brands ORDER BY name"));
+    session.reading([&] {
+        SqlStatement q = sqlExec(session, QStringLiteral("SELECT brand_no, name FROM brands") + where
+                                              + QStringLiteral(" ORDER BY name"), binds);
         while (q.next())
             out.append({q.value(0).toInt(), q.value(1).toString()});
     });
     return out;
+}
+} // namespace
+
+QList<Brand> SqlCatalogStore::brands()
+{
+    return brandsWhere(m_session, QString(), {});
+}
+
+QList<Brand> SqlCatalogStore::brandsNamedWithin(qsizetype characters)
+{
+    return brandsWhere(m_session, QStringLiteral(" WHERE length(name) <= ?"), {qlonglong(characters)});
 }
 
 void SqlCatalogStore::putPicture(int pictureNo, const QString &caption, const QByteArray &bytes)

@@ -16,6 +16,7 @@ public:
 
     int addBrand(const QString &name) override;
     QList<Brand> brands() override;
+    QList<Brand> brandsNamedWithin(qsizetype characters) override;
     void putPicture(int pictureNo, const QString &caption, const QByteArray &bytes) override;
     QByteArray picture(int pictureNo) override;
     QString pictureCaption(int pictureNo) override;

@@ -78,6 +78,8 @@ public:
 
     virtual int addBrand(const QString &name) = 0;              // returns brand_no
     virtual QList<Brand> brands() = 0;                          // by name
+    // By name, those whose names have at most `characters` characters.
+    virtual QList<Brand> brandsNamedWithin(qsizetype characters) = 0;
 
     // bytes: a JPEG, PNG, GIF or BMP file; empty: drawn from each stock's data.
     virtual void putPicture(int pictureNo, const QString &caption, const QByteArray &bytes) = 0;

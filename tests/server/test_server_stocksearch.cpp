@@ -241,6 +241,29 @@ private slots:
     }
 
     // A limit keeps the first rows of the same order.
+    // The brands a search text may name: those of no more characters than
+    // it has, in name order as brands() lists them; a character outside the
+    // basic plane counts once (it takes two UTF-16 units).
+    void brandsNamedWithinCountCharacters()
+    {
+        CatalogStore &catalog = m_storage->catalog();
+        const int wide = catalog.addBrand(QString::fromUtf16(u"OTO\U0001F697"));
+        const auto named = [&](qsizetype characters) {
+            QList<int> out;
+            for (const Brand &b : catalog.brandsNamedWithin(characters))
+                out.append(b.number);
+            return out;
+        };
+        QVERIFY(named(4).contains(wide));
+        QVERIFY(!named(3).contains(wide));
+        QVERIFY(named(13).contains(m_brand));
+        QVERIFY(!named(12).contains(m_brand));
+        QList<int> all;
+        for (const Brand &b : catalog.brands())
+            all.append(b.number);
+        QCOMPARE(named(1000), all);
+    }
+
     void limitKeepsTheFirstRows()
     {
         StockQuery all = wordsQuery(QStringLiteral("rvl"));
