@@ -10,6 +10,7 @@
 #include "named.h"
 
 #include "fixedworkstation.h"
+#include "menuaction.h"
 #include "recordingshell.h"
 #include "scripteddialoghost.h"
 
@@ -31,6 +32,8 @@
 
 using namespace ravel;
 using test::named;
+
+using ravel::test::menuAction;
 
 namespace {
 
@@ -71,14 +74,6 @@ void rearrange(DataGrid &g)
     g.setColumnShown(g.findColumn("MARKA"), false);
     g.setColumnShown(g.findColumn("OEM1"), true);
     g.sortBy(g.findColumn("ADI"), Qt::DescendingOrder);
-}
-
-QAction *menuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 } // namespace

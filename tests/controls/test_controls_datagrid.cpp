@@ -4,6 +4,7 @@
 
 #include "gridfixture.h"
 #include "filledpicture.h"
+#include "menuaction.h"
 
 #include "controls/grid/filterpopup.h"
 #include "controls/grid/gridfooter.h"
@@ -23,6 +24,8 @@
 using namespace ravel;
 using gridtest::Fixture;
 
+using ravel::test::menuAction;
+
 namespace {
 
 QStringList menuTexts(QMenu *menu)
@@ -32,14 +35,6 @@ QStringList menuTexts(QMenu *menu)
         if (!a->isSeparator())
             out << a->text();
     return out;
-}
-
-QAction *menuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 // The column's cell texts in display order.

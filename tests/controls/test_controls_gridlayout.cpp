@@ -3,6 +3,7 @@
 // the header menu returns to; files that are not layouts.
 
 #include "gridfixture.h"
+#include "menuaction.h"
 
 #include "controls/grid/gridheader.h"
 #include "controls/grid/gridlayout.h"
@@ -14,6 +15,8 @@
 
 using namespace ravel;
 using gridtest::Fixture;
+
+using ravel::test::menuAction;
 
 namespace {
 
@@ -49,14 +52,6 @@ void changeAsAUserWould(DataGrid &grid)
     grid.setColumnShown(grid.findColumn("OEM1"), true);
     grid.sortBy(grid.findColumn("FIYAT"), Qt::DescendingOrder);
     grid.groupBy(grid.findColumn("MARKA"));
-}
-
-QAction *menuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 } // namespace
